@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/collection.h"
+#include "model/constants.h"
+#include "model/model_object.h"
+
+class CProject;
+class NMembers;
+
+// One class module of the project: name, source file, instancing,
+// description (from the header) and its public members.
+class CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
+ public:
+  CClass();
+  ~CClass() override;
+
+  // Reads the header of the source file again (instancing, description).
+  bool Refresh();
+
+  std::shared_ptr<NMembers> Members() const { return members_; }
+  std::string Name() const { return name_; }
+  std::string File() const { return file_; }
+  InstancingConstants Instancing() const { return instancing_; }
+  std::string Description() const { return description_; }
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+ private:
+  friend class NClasses;
+  bool Init(const std::string& name, const std::string& file);
+  void ReadHeader();
+
+  std::string name_;
+  std::string file_;
+  InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
+  std::string description_;
+  std::shared_ptr<NMembers> members_;
+};
+
+// The class modules named by the project file's "Class=" lines.
+class NClasses : public NCollection<CClass, CProject> {
+ protected:
+  void LoadItems() override;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// The one pattern behind the seven typed collections: an ordered, 1-based
+// list of TItem owned by a TOwner, empty until Refresh runs its loader.
+// The owner is held without owning it, so dropping a model never leaks even
+// when a client forgets CleanUp; CleanUp still breaks the link explicitly.
+template <class TItem, class TOwner>
+class NCollection {
+ public:
+  using Items = std::vector<std::shared_ptr<TItem>>;
+
+  virtual ~NCollection() = default;
+
+  // Reads the items again from the sources. The loader traps its own
+  // failures and keeps what it had appended.
+  bool Refresh() {
+    Clear();
+    try {
+      LoadItems();
+    } catch (...) {
+    }
+    return true;
+  }
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+
+  // The item at 1-based `index`; nullptr outside 1..Count.
+  std::shared_ptr<TItem> Item(int32_t index) const {
+    if (index < 1 || index > Count()) return nullptr;
+    return items_[static_cast<size_t>(index - 1)];
+  }
+  // Items carry no keys, so a text index finds nothing.
+  std::shared_ptr<TItem> Item(std::string_view) const { return nullptr; }
+
+  typename Items::const_iterator begin() const { return items_.begin(); }
+  typename Items::const_iterator end() const { return items_.end(); }
+
+  void Clear() { items_.clear(); }
+
+  // The owner; nullptr before it attached the collection and after CleanUp.
+  std::shared_ptr<TOwner> Parent() const { return parent_.lock(); }
+
+  void CleanUp() {
+    Clear();
+    parent_.reset();
+  }
+
+ protected:
+  // Reads the sources found through Parent() and appends one item per find.
+  virtual void LoadItems() = 0;
+  void Append(std::shared_ptr<TItem> item) { items_.push_back(std::move(item)); }
+
+ private:
+  friend TOwner;
+  bool Attach(const std::shared_ptr<TOwner>& owner) {
+    parent_ = owner;
+    return true;
+  }
+
+  Items items_;
+  std::weak_ptr<TOwner> parent_;
+};

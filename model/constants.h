@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+// How a class is exposed to other programs (read from its header).
+enum InstancingConstants : int32_t {
+  clsPrivate = 1,
+  clsPublicNotCreatable = 2,
+  clsSingleUse = 3,
+  clsGlobalSingleUse = 4,
+  clsMultiUse = 5,
+  clsGlobalMultiUse = 6,
+};
+
+// The kind of a member; 0 means the reader refused its signature.
+enum MemberTypeConstants : int32_t {
+  mbrFunction = 1,
+  mbrSub = 2,
+  mbrPropertyRW = 3,
+  mbrPropertyR = 4,
+  mbrPropertyW = 5,
+  mbrEvent = 6,
+};
+
+// How a parameter is passed.
+enum ArgModeConstants : int32_t {
+  prmByVal = 1,
+  prmByRef = 2,
+};

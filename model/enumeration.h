@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "components/string_list.h"
+#include "model/collection.h"
+#include "model/model_object.h"
+
+class CProject;
+class NConstants;
+
+// A public enumeration ("Public Enum" ... "End Enum") of a class module.
+class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
+ public:
+  CEnum();
+  ~CEnum() override;
+
+  std::shared_ptr<NConstants> Constants() const { return constants_; }
+  std::string Name() const { return name_; }
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+ private:
+  friend class NEnums;
+  friend class NConstants;
+  bool Init(const std::string& name, std::shared_ptr<CStringList> lines);
+  std::shared_ptr<CStringList> Lines() const { return lines_; }
+
+  std::shared_ptr<NConstants> constants_;
+  std::string name_;
+  std::shared_ptr<CStringList> lines_;
+};
+
+// One constant of an enumeration with its value.
+class CConstant : public CModelObject {
+ public:
+  // The constant's line, comment cut, trimmed, e.g. "Red = 2".
+  std::string Signature() const { return signature_; }
+  std::string Name() const;
+  int32_t Value() const { return value_; }
+  // The value text as written after "=", trimmed; empty without "=".
+  std::string ValueText() const;
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+ private:
+  friend class NConstants;
+  bool Init(const std::string& signature, int32_t value);
+
+  std::string signature_;
+  int32_t value_ = 0;
+};
+
+// The public enumerations of all class modules of a project.
+class NEnums : public NCollection<CEnum, CProject> {
+ protected:
+  void LoadItems() override;
+};
+
+// The constants of one enumeration, numbered as VB numbers them.
+class NConstants : public NCollection<CConstant, CEnum> {
+ protected:
+  void LoadItems() override;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/collection.h"
+#include "model/constants.h"
+#include "model/model_object.h"
+
+class CClass;
+class NParameters;
+
+// One public member of a class module: function, sub, event, property or
+// public variable. Name and return type are derived from the signature.
+class CMember : public CModelObject, public std::enable_shared_from_this<CMember> {
+ public:
+  CMember();
+  ~CMember() override;
+
+  std::shared_ptr<NParameters> Parameters() const { return parameters_; }
+  // The declaration without "Public ", normalised for properties and
+  // variables, e.g. "Function Area(ByVal r As Double) As Double".
+  std::string Signature() const { return signature_; }
+  std::string Name() const;
+  MemberTypeConstants MemberType() const { return member_type_; }
+  std::string ReturnTypeName() const;
+  std::string UserMemID() const { return user_mem_id_; }
+  std::string MemberFlags() const { return member_flags_; }
+  std::string Description() const { return description_; }
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+ private:
+  friend class NMembers;
+  bool Init(const std::string& signature, MemberTypeConstants memberType);
+  void SetMemberType(MemberTypeConstants memberType) { member_type_ = memberType; }
+  void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
+  void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
+  void SetDescription(std::string value) { description_ = std::move(value); }
+
+  std::shared_ptr<NParameters> parameters_;
+  std::string signature_;
+  MemberTypeConstants member_type_ = static_cast<MemberTypeConstants>(0);
+  std::string user_mem_id_;
+  std::string member_flags_;
+  std::string description_;
+};
+
+// The public members of one class module, read from its source file.
+class NMembers : public NCollection<CMember, CClass> {
+ protected:
+  void LoadItems() override;
+};

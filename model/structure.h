@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "components/string_list.h"
+#include "model/collection.h"
+#include "model/model_object.h"
+
+class CProject;
+class NElements;
+
+// A public user-defined type ("Public Type" ... "End Type") of a class module.
+class CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
+ public:
+  CStructure();
+  ~CStructure() override;
+
+  std::string Name() const { return name_; }
+  std::shared_ptr<NElements> Elements() const { return elements_; }
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+ private:
+  friend class NStructures;
+  friend class NElements;
+  bool Init(const std::string& name, std::shared_ptr<CStringList> lines);
+  std::shared_ptr<CStringList> Lines() const { return lines_; }
+
+  std::shared_ptr<NElements> elements_;
+  std::string name_;
+  std::shared_ptr<CStringList> lines_;
+};
+
+// One element line of a structure, e.g. "Points(1 To 10) As Long".
+class CElement : public CModelObject {
+ public:
+  std::string Signature() const { return signature_; }
+  std::string Name() const;
+  std::string TypeName() const;
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+ private:
+  friend class NElements;
+  bool Init(const std::string& signature);
+
+  std::string signature_;
+};
+
+// The public user-defined types of all class modules of a project.
+class NStructures : public NCollection<CStructure, CProject> {
+ protected:
+  void LoadItems() override;
+};
+
+// The elements of one structure, read from the lines it kept.
+class NElements : public NCollection<CElement, CStructure> {
+ protected:
+  void LoadItems() override;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "walker/lib_user.h"
+
+class CProject;
+
+// Walks a project group by group and reports every step to an ILibUser.
+class CLibWalker {
+ public:
+  // Called once before each structure so that a window can process its
+  // pending events; does nothing unless set.
+  std::function<void()> ProcessPendingMessages;
+
+  // Runs one documentation walk of the project file `sProjectFile`. Every
+  // callback is made before it returns; it never throws.
+  void Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses = false,
+              bool fIncludeStructures = false, bool fIncludeEnums = false);
+
+ private:
+  std::shared_ptr<CProject> project_;
+  ILibUser* user_ = nullptr;
+};
