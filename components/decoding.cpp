@@ -1,0 +1,118 @@
+#include "components/decoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+#include "components/text.h"
+
+namespace decoding {
+
+namespace {
+
+// Windows-1252 as a table of code points, filled once through iconv; bytes
+// iconv does not know (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own number.
+const std::array<char32_t, 256>& Cp1252Table() {
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = static_cast<char32_t>(b);
+    iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1252");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (int b = 0x80; b < 0x100; ++b) {
+      char in = static_cast<char>(b);
+      unsigned char out[4] = {0, 0, 0, 0};
+      char* ip = &in;
+      size_t il = 1;
+      char* op = reinterpret_cast<char*>(out);
+      size_t ol = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 0)
+        t[b] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+    }
+    iconv_close(cd);
+    return t;
+  }();
+  return table;
+}
+
+std::string FromCp1252(std::string_view bytes) {
+  const auto& table = Cp1252Table();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out.push_back(c);
+    else
+      text::AppendUtf8(out, table[b]);
+  }
+  return out;
+}
+
+// UTF-16 (without its mark) to UTF-8 through iconv; a broken unit pair
+// becomes U+FFFD, an odd last byte is dropped.
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  iconv_t cd = iconv_open("UTF-8", bigEndian ? "UTF-16BE" : "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  char* ip = const_cast<char*>(bytes.data());
+  size_t il = bytes.size();
+  char buffer[16384];
+  while (il >= 2) {
+    char* op = buffer;
+    size_t ol = sizeof buffer;
+    size_t r = iconv(cd, &ip, &il, &op, &ol);
+    out.append(buffer, static_cast<size_t>(op - buffer));
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    if (errno == EILSEQ || (errno == EINVAL && il >= 4)) {
+      out.append("\xEF\xBF\xBD");
+      ip += 2;
+      il -= 2;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      continue;
+    }
+    if (errno == EINVAL && il >= 2) {  // a lone high surrogate at the very end
+      out.append("\xEF\xBF\xBD");
+    }
+    break;
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t pos = i;
+    char32_t c = text::NextChar(s, pos);
+    // NextChar gives a lone byte back as itself and moves by one.
+    if (pos == i + 1 && c == b) return false;
+    i = pos;
+  }
+  return true;
+}
+
+std::string ToUtf8(std::string_view bytes) {
+  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (starts("\xEF\xBB\xBF")) {
+    std::string_view rest = bytes.substr(3);
+    return IsValidUtf8(rest) ? std::string(rest) : FromCp1252(rest);
+  }
+  if (starts("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
+  if (starts("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return FromCp1252(bytes);
+}
+
+}  // namespace decoding

@@ -1,0 +1,137 @@
+#include "components/path_tools.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+
+#include "components/text.h"
+
+namespace fs = std::filesystem;
+
+namespace PathTools {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+size_t LastSeparator(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i)
+    if (IsSeparator(path[i - 1])) return i - 1;
+  return std::string::npos;
+}
+
+bool IsWindowsAbsolute(std::string_view p) {
+  return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+// The entries of one folder by their folded names. The last folder listed is
+// kept, so resolving many files of one folder lists it once; a change of the
+// folder's modification time lists it again.
+class FolderIndex {
+ public:
+  // The real name of the entry of `folder` whose name equals `name` apart
+  // from letter case; empty if none.
+  std::string Find(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    auto stamp = fs::last_write_time(folder, ec);
+    if (ec) return {};
+    if (folder != folder_ || stamp != stamp_) Load(folder, stamp);
+    auto it = names_.find(text::Fold(name));
+    return it == names_.end() ? std::string() : it->second;
+  }
+
+ private:
+  void Load(const fs::path& folder, fs::file_time_type stamp) {
+    folder_ = folder;
+    stamp_ = stamp;
+    names_.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string real = it->path().filename().string();
+      auto [pos, added] = names_.emplace(text::Fold(real), real);
+      if (!added && real < pos->second) pos->second = real;  // the same choice on every run
+    }
+  }
+
+  fs::path folder_;
+  fs::file_time_type stamp_{};
+  std::unordered_map<std::string, std::string> names_;
+};
+
+FolderIndex& SharedIndex() {
+  static FolderIndex index;
+  return index;
+}
+
+// Walks `p` component by component, taking the real letter case of each
+// component that exists only in another case.
+fs::path MatchCase(const fs::path& p) {
+  fs::path current = p.root_path();
+  fs::path relative = p.relative_path();
+  bool found = true;
+  for (const auto& part : relative) {
+    std::string name = part.string();
+    if (name.empty()) continue;
+    fs::path next = current / part;
+    if (found && !Exists(next) && name != "." && name != "..") {
+      std::string real = SharedIndex().Find(current.empty() ? fs::path(".") : current, name);
+      if (!real.empty())
+        next = current / real;
+      else
+        found = false;
+    }
+    current = next;
+  }
+  return current;
+}
+
+}  // namespace
+
+std::string FileTitle(const std::string& path) {
+  size_t p = LastSeparator(path);
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t p = LastSeparator(path);
+  if (p == std::string::npos) return {};
+  if (p == 0) return path.substr(0, 1);
+  return path.substr(0, p);
+}
+
+std::string CombinePath(const std::string& folder, const std::string& fileName) {
+  if (folder.empty()) return fileName;
+  if (IsSeparator(folder.back())) return folder + fileName;
+  return folder + "/" + fileName;
+}
+
+std::string ResolvePath(const std::string& path, const std::string& baseFolder) {
+  try {
+    std::string p = text::ReplaceChar(path, '\\', '/');
+    if (p.empty()) return p;
+    if (IsWindowsAbsolute(p)) return p;
+    fs::path full = (p[0] == '/') ? fs::path(p) : fs::path(CombinePath(text::ReplaceChar(baseFolder, '\\', '/'), p));
+    full = full.lexically_normal();
+    if (Exists(full)) return full.string();
+    return MatchCase(full).string();
+  } catch (...) {
+    return path;
+  }
+}
+
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return {};
+  try {
+    return fs::absolute(fs::path(path)).lexically_normal().string();
+  } catch (...) {
+    return path;
+  }
+}
+
+}  // namespace PathTools

@@ -1,0 +1,269 @@
+#include "components/text.h"
+
+namespace text {
+
+namespace {
+
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+inline bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Compares `a` from `pos` with all of `b`, letter case ignored; on a match
+// `end` is the offset in `a` just after it.
+bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
+  size_t j = 0;
+  while (j < b.size()) {
+    if (pos >= a.size()) return false;
+    unsigned char x = static_cast<unsigned char>(a[pos]);
+    unsigned char y = static_cast<unsigned char>(b[j]);
+    if (x < 0x80 && y < 0x80) {
+      if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y))) return false;
+      ++pos;
+      ++j;
+      continue;
+    }
+    if (FoldChar(NextChar(a, pos)) != FoldChar(NextChar(b, j))) return false;
+  }
+  end = pos;
+  return true;
+}
+
+}  // namespace
+
+std::string_view TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string_view TrimRight(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+
+std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+char32_t FoldChar(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;  // Latin-1 capitals
+  if (c < 0x100) return c;
+  if (c <= 0x17F) {  // Latin Extended-A: pairs of capital and small letter
+    if (c == 0x178) return 0xFF;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+    return c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;  // Greek
+  if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+std::string Fold(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (pos < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[pos]);
+    if (b < 0x80) {
+      out.push_back(AsciiLower(static_cast<char>(b)));
+      ++pos;
+      continue;
+    }
+    size_t start = pos;
+    char32_t c = NextChar(s, pos);
+    char32_t f = FoldChar(c);
+    if (f == c)
+      out.append(s.substr(start, pos - start));  // keeps stray bytes as they are
+    else
+      AppendUtf8(out, f);
+  }
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;  // folding keeps the byte length
+  size_t end = 0;
+  return MatchAt(a, 0, b, end) && end == a.size();
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  size_t end = 0;
+  return MatchAt(s, 0, prefix, end);
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  if (suffix.size() > s.size()) return false;
+  size_t start = s.size() - suffix.size();
+  size_t end = 0;
+  return MatchAt(s, start, suffix, end) && end == s.size();
+}
+
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
+  if (from > hay.size()) return npos;
+  if (needle.empty()) return from;
+  const bool ascii = IsAscii(needle);
+  const char first = AsciiLower(needle[0]);
+  for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
+    if (ascii) {
+      if (AsciiLower(hay[i]) != first) continue;
+    } else if (IsContinuation(static_cast<unsigned char>(hay[i]))) {
+      continue;
+    }
+    size_t end = 0;
+    if (MatchAt(hay, i, needle, end)) return i;
+  }
+  return npos;
+}
+
+size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before) {
+  if (needle.size() > hay.size()) return npos;
+  size_t i = hay.size() - needle.size();
+  if (before < i) i = before;
+  for (;;) {
+    size_t end = 0;
+    if (!IsContinuation(static_cast<unsigned char>(hay[i])) && MatchAt(hay, i, needle, end)) return i;
+    if (i == 0) return npos;
+    --i;
+  }
+}
+
+bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
+  size_t end = 0;
+  return MatchAt(s, 0, keyword, end) && IsWordEnd(s, end);
+}
+
+size_t FindOutsideQuotes(std::string_view s, char c, size_t from) {
+  bool inQuote = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char x = s[i];
+    if (x == '"') {
+      inQuote = !inQuote;  // "" inside a literal toggles twice
+      if (c != '"') continue;
+    }
+    if (!inQuote && x == c && i >= from) return i;
+  }
+  return npos;
+}
+
+std::string_view CutComment(std::string_view s) {
+  size_t p = FindCommentStart(s);
+  return Trim(p == npos ? s : s.substr(0, p));
+}
+
+std::string RemoveChar(std::string_view s, char c) {
+  std::string out;
+  out.reserve(s.size());
+  for (char x : s)
+    if (x != c) out.push_back(x);
+  return out;
+}
+
+std::string ReplaceChar(std::string_view s, char from, char to) {
+  std::string out(s);
+  for (char& x : out)
+    if (x == from) x = to;
+  return out;
+}
+
+char32_t NextChar(std::string_view s, size_t& pos) {
+  unsigned char b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  size_t len = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, c = b0 & 0x07, min = 0x10000;
+  }
+  if (len == 0 || pos + len > s.size()) {
+    ++pos;
+    return b0;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    unsigned char b = static_cast<unsigned char>(s[pos + k]);
+    if (!IsContinuation(b)) {
+      ++pos;
+      return b0;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return b0;
+  }
+  pos += len;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+size_t CharCount(std::string_view s) {
+  size_t n = 0;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80)
+      ++pos;
+    else
+      NextChar(s, pos);
+    ++n;
+  }
+  return n;
+}
+
+size_t ByteOfChar(std::string_view s, size_t index) {
+  size_t pos = 0;
+  while (index > 0 && pos < s.size()) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80)
+      ++pos;
+    else
+      NextChar(s, pos);
+    --index;
+  }
+  return pos;
+}
+
+size_t CharOfByte(std::string_view s, size_t offset) {
+  if (offset > s.size()) offset = s.size();
+  return CharCount(s.substr(0, offset));
+}
+
+std::string_view LeftChars(std::string_view s, size_t n) { return s.substr(0, ByteOfChar(s, n)); }
+
+std::string_view MidChars(std::string_view s, size_t start, size_t count) {
+  if (start < 1) start = 1;
+  size_t a = ByteOfChar(s, start - 1);
+  std::string_view rest = s.substr(a);
+  return count == npos ? rest : rest.substr(0, ByteOfChar(rest, count));
+}
+
+}  // namespace text

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text helpers for UTF-8 text. Offsets are byte offsets into the UTF-8 text
+// unless a name says "Char"; npos means "not found".
+//
+// Letter case is folded per code point without the process locale: ASCII,
+// Latin-1, Latin Extended-A, basic Greek and Cyrillic. A folded letter keeps
+// its UTF-8 length, so byte offsets found on folded text hold for the
+// original text too.
+namespace text {
+
+inline constexpr size_t npos = std::string_view::npos;
+
+// A blank is a space or a tab.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The text without leading and trailing blanks.
+std::string_view Trim(std::string_view s);
+std::string_view TrimLeft(std::string_view s);
+std::string_view TrimRight(std::string_view s);
+
+// The lower-case partner of a code point (itself when it has none).
+char32_t FoldChar(char32_t c);
+// The whole text folded to lower case.
+std::string Fold(std::string_view s);
+
+// Letter-case-insensitive comparisons.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+bool EndsWithNoCase(std::string_view s, std::string_view suffix);
+// The first (last) byte offset at or after `from` (that starts at or before
+// `before`) where `needle` stands, letter case ignored.
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
+size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before = npos);
+
+// True when `s` begins with `keyword` (letter case ignored) and the keyword
+// ends at a word end: a blank or the end of `s` follows it.
+bool StartsWithKeyword(std::string_view s, std::string_view keyword);
+// True when the byte at `pos` is a blank or `pos` is the end of `s`.
+inline bool IsWordEnd(std::string_view s, size_t pos) { return pos >= s.size() || IsBlank(s[pos]); }
+
+// The first byte offset at or after `from` of `c` outside string literals
+// ("..." with "" as an escaped quote inside); npos if none.
+size_t FindOutsideQuotes(std::string_view s, char c, size_t from = 0);
+// Where a comment begins: the first apostrophe outside string literals.
+inline size_t FindCommentStart(std::string_view s) { return FindOutsideQuotes(s, '\''); }
+// The text before its comment, trimmed (trimmed also without a comment).
+std::string_view CutComment(std::string_view s);
+
+// The text with every `c` removed.
+std::string RemoveChar(std::string_view s, char c);
+// The text with every `from` replaced by `to`.
+std::string ReplaceChar(std::string_view s, char from, char to);
+
+// Characters (code points; stray bytes count one each).
+size_t CharCount(std::string_view s);
+// The byte offset of the character at 0-based `index`; s.size() past the end.
+size_t ByteOfChar(std::string_view s, size_t index);
+// The number of characters before byte offset `offset`.
+size_t CharOfByte(std::string_view s, size_t offset);
+// The first `n` characters.
+std::string_view LeftChars(std::string_view s, size_t n);
+// `count` characters from the 1-based character position `start` (npos: to the end).
+std::string_view MidChars(std::string_view s, size_t start, size_t count = npos);
+
+// Decodes the code point at `pos` and advances `pos` past it. A byte that
+// starts no valid sequence is returned as itself (0x80..0xFF) and counts one.
+char32_t NextChar(std::string_view s, size_t& pos);
+// Appends the UTF-8 form of `c`.
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace text
