@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+// Works out the value of an enumeration constant from the text written after
+// its "=", the way VB does when it compiles the enumeration.
+//
+// Accepted: decimal literals (optionally with a fraction, an exponent and the
+// suffixes % & ! # @), &H hex and &O octal literals typed as VB types them
+// (up to &HFFFF without "&" is a 16-bit Integer, so &H8000 is -32768; with
+// "&" or above &HFFFF a 32-bit Long, so &HFFFFFFFF is -1), True and False,
+// names of earlier constants (looked up through `lookup`, square brackets
+// removed), parentheses, unary - + Not and the binary operators
+// ^ * / \ Mod + - And Or Xor with VB's precedence. ^ and / give a Double;
+// a Double meets And, Or, Xor, Not, \ and Mod, and the final result, rounded
+// to the nearest whole number, halves to even.
+namespace enum_value {
+
+// The value of an earlier constant of the same enumeration, given its name
+// without brackets; nullopt when no such constant is known.
+using NameLookup = std::function<std::optional<int32_t>(std::string_view name)>;
+
+// Deepest nesting of parentheses and unary operators that is worked out;
+// deeper text cannot be worked out (keeps hostile input off the stack).
+inline constexpr int kMaxDepth = 200;
+
+// The value of `text`, or nullopt when it cannot be worked out: a syntax VB
+// would refuse or that is not supported here (a function call, a name from
+// elsewhere), a division by zero, or a value outside 32 bits.
+std::optional<int32_t> Evaluate(std::string_view text, const NameLookup& lookup);
+
+}  // namespace enum_value
