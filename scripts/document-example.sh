@@ -12,7 +12,7 @@ cmake --build build -j "$(nproc)" --target quorvex-cli
 
 out=out/example
 mkdir -p "$out"
-build/cli/quorvex-cli --yes --force examples/shapes/Shapes.vbp templates/html.qvt "$out"
+build/cli/quorvex-cli --yes examples/shapes/Shapes.vbp templates/html.qvt "$out"
 
 # The HTML template names the index page after the project's title.
 echo "Open: $(realpath "$out/Shapes.htm")"
