@@ -1,0 +1,46 @@
+#include "writer/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+COutputFile::~COutputFile() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool COutputFile::Open(const std::string& path, const std::string& encoding, std::string& reason) {
+  Close(reason);
+  if (!encoder_.Open(encoding)) {
+    reason = "unknown encoding " + encoding;
+    return false;
+  }
+  file_ = std::fopen(path.c_str(), "ab");
+  if (file_ == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
+bool COutputFile::WriteLine(std::string_view line, std::string& reason) {
+  if (file_ == nullptr) {
+    reason = "no output file is open";
+    return false;
+  }
+  std::string bytes = encoder_.Encode(std::string(line) + "\r\n");
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool COutputFile::Close(std::string& reason) {
+  if (file_ == nullptr) return true;
+  bool ok = std::fclose(file_) == 0;
+  if (!ok) reason = std::strerror(errno);
+  file_ = nullptr;
+  encoder_.Close();
+  return ok;
+}

@@ -1,0 +1,58 @@
+#include "writer/template_sections.h"
+
+#include <utility>
+
+#include "components/text.h"
+
+namespace {
+
+bool IsMarkLine(const std::string& line) { return !line.empty() && (line[0] == '#' || line[0] == '@'); }
+
+}  // namespace
+
+CTemplateSections::CTemplateSections(std::shared_ptr<const CStringList> lines) : lines_(std::move(lines)) {
+  if (!lines_) return;
+  // Every line that begins with a mark ends the body before it, so a head's
+  // body runs to the next mark line. The first head of a name wins.
+  std::string pendingKey;
+  bool pending = false;
+  int32_t index = 0;
+  for (const CStringItem& item : *lines_) {
+    ++index;
+    if (!IsMarkLine(item.Value)) continue;
+    if (pending) heads_[pendingKey].last = index - 1;
+    SectionKindConstants kind = item.Value[0] == '#' ? secFile : secInline;
+    std::string key = text::Fold(std::string_view(item.Value).substr(1));
+    pending = heads_.emplace(key, Head{kind, index + 1, lines_->Count()}).second;
+    if (pending) pendingKey = std::move(key);
+  }
+}
+
+const CTemplateSections::Head* CTemplateSections::Find(std::string_view sName) const {
+  if (sName.empty()) return nullptr;
+  auto it = heads_.find(text::Fold(sName));
+  return it == heads_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<CStringList> CTemplateSections::GetSectionLines(std::string_view sName) const {
+  try {
+    if (sName.empty()) return nullptr;
+    auto body = std::make_shared<CStringList>();
+    const Head* head = Find(sName);
+    if (head == nullptr || !lines_) return body;
+    if (head->last >= head->first) body->Reserve(static_cast<size_t>(head->last - head->first + 1));
+    for (int32_t i = head->first; i <= head->last; ++i) body->Add(lines_->Item(i)->Value);
+    return body;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+SectionKindConstants CTemplateSections::GetSectionKind(std::string_view sName) const {
+  try {
+    const Head* head = Find(sName);
+    return head == nullptr ? secNone : head->kind;
+  } catch (...) {
+    return secNone;
+  }
+}

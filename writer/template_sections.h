@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "components/string_list.h"
+
+// How a section's lines are routed to output files.
+enum SectionKindConstants : int32_t {
+  secNone = 0,    // no head of the name: nothing is written
+  secInline = 1,  // "@" head: the file of the nearest enclosing level
+  secFile = 2,    // "#" head: a file named after the callback's item
+};
+
+// A loaded template and the index of its section heads. A head is a line
+// that is "#" or "@" followed directly by a name; its body runs up to the
+// next line that begins with "#" or "@". The first head of a name, in file
+// order, decides the kind and the lines; later heads of that name are never
+// reached. The index is built once, so lookups cost no scan of the template.
+class CTemplateSections {
+ public:
+  CTemplateSections() = default;
+  explicit CTemplateSections(std::shared_ptr<const CStringList> lines);
+
+  // Copies of the body lines of section `sName` (letter case ignored), in
+  // file order; empty when there is no such head or the body is empty;
+  // nullptr for an empty name.
+  std::shared_ptr<CStringList> GetSectionLines(std::string_view sName) const;
+  // The kind of the first head of `sName`; secNone for none or an empty name.
+  SectionKindConstants GetSectionKind(std::string_view sName) const;
+
+  // The template as loaded; nullptr before one was given.
+  const std::shared_ptr<const CStringList>& Lines() const { return lines_; }
+
+ private:
+  struct Head {
+    SectionKindConstants kind;
+    int32_t first;  // first body line, 1-based
+    int32_t last;   // last body line; last < first for an empty body
+  };
+  const Head* Find(std::string_view sName) const;
+
+  std::shared_ptr<const CStringList> lines_;
+  std::unordered_map<std::string, Head> heads_;  // key: the name, case folded
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+// CTemplateWriter writes the documentation of one project through a
+// template. A client (the window, the command line) uses it like this:
+//
+//   MyHost host;                          // implements WriterHost
+//   CTemplateWriter writer(host, options);
+//   if (!writer.LoadTemplate(templatePath))
+//     ... report "Error loading template: " + templatePath, no run ...
+//   writer.Run(projectPath, classes, structures, enums);
+//   const WriterSummary& s = writer.Summary();   // files, counts, losses
+//
+// Run empties the level slots, walks the project with CLibWalker (the
+// writer is the walk's ILibUser), and closes the last output file. The
+// writer never empties the output folder: the client does that first.
+// Nothing here throws; a failure costs output, never the run, and every
+// section lost is listed in Summary().losses.
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "components/string_list.h"
+#include "walker/lib_user.h"
+#include "writer/output_file.h"
+#include "writer/placeholder_expansion.h"
+#include "writer/template_sections.h"
+#include "writer/writer_host.h"
+
+class CModelObject;
+
+// Choices of a run that the window leaves at their defaults.
+struct WriterOptions {
+  // Escape & < > " in property values when the extension is .htm, .html,
+  // .xhtml or .xml (letter case ignored). Template text is never changed.
+  bool escapeMarkup = true;
+  // The encoding of the output files, any name iconv knows; empty: UTF-8.
+  std::string encoding;
+};
+
+// A section that was not written, with the file it was meant for and why.
+struct WriterLoss {
+  std::string section;
+  std::string file;  // the path of the output file
+  std::string reason;
+};
+
+// What one run documented and what it lost.
+struct WriterSummary {
+  std::vector<std::string> files;  // output files started, first start order
+  int32_t classes = 0;
+  int32_t members = 0;
+  int32_t structures = 0;
+  int32_t enums = 0;
+  std::vector<WriterLoss> losses;
+};
+
+class CTemplateWriter : public ILibUser {
+ public:
+  explicit CTemplateWriter(WriterHost& host, WriterOptions options = {});
+  ~CTemplateWriter() override;
+  CTemplateWriter(const CTemplateWriter&) = delete;
+  CTemplateWriter& operator=(const CTemplateWriter&) = delete;
+
+  // Loads the template file into mTemplate. False when it yields no line
+  // (missing, unreadable or empty); the client then reports the path.
+  bool LoadTemplate(const std::string& sTemplateFile);
+  // Uses lines already in memory as the template.
+  void SetTemplate(std::shared_ptr<CStringList> lines);
+
+  // One documentation run: empties the five level slots and the summary,
+  // walks `sProjectFile` with the groups asked for, closes the last file.
+  void Run(const std::string& sProjectFile, bool fIncludeClasses, bool fIncludeStructures,
+           bool fIncludeEnums);
+
+  const WriterSummary& Summary() const { return summary_; }
+
+  // The building blocks of a run, public for clients that drive a walk
+  // themselves and for tests.
+  std::shared_ptr<CStringList> GetSectionLines(std::string_view sName) const;
+  SectionKindConstants GetSectionKind(std::string_view sName) const;
+  bool ExpandLines(CStringList& lines, const CModelObject* obj) const;
+  std::string ExpandLine(std::string_view sLine, const CModelObject* obj) const;
+  bool WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
+                    int32_t nLevel);
+  bool WriteLines(const CStringList& lines, const std::string& sFile);
+  bool CloseOutputFile();
+
+  // Empties the five level slots and the summary (the start of a run).
+  void ResetRun();
+  // Slot `nLevel` (1 to 5) of mLevelFiles: a file name without extension.
+  const std::string& LevelFile(int32_t nLevel) const;
+  // The file name, without extension, of the output file started last.
+  const std::string& CurrentFile() const { return mCurrentFile; }
+  bool IsOutputFileOpen() const { return mOutputFile.IsOpen(); }
+  // The extension in use: the host's, with "." put in front when missing.
+  std::string Extension() const;
+  // Whether property values are escaped for markup with the extension in use.
+  bool EscapesValues() const;
+
+  // ILibUser: each shows its status text, lets the host process pending
+  // messages, and writes the section of its own name.
+  void StartProject(const std::shared_ptr<CProject>& prj) override;
+  void EndProject(const std::shared_ptr<CProject>& prj) override;
+  void StartClasses(const std::shared_ptr<CProject>& prj) override;
+  void EndClasses(const std::shared_ptr<CProject>& prj) override;
+  void StartStructures(const std::shared_ptr<CProject>& prj) override;
+  void EndStructures(const std::shared_ptr<CProject>& prj) override;
+  void StartEnums(const std::shared_ptr<CProject>& prj) override;
+  void EndEnums(const std::shared_ptr<CProject>& prj) override;
+  bool StartClass(const std::shared_ptr<CClass>& clss) override;
+  bool EndClass(const std::shared_ptr<CClass>& clss) override;
+  bool StartMember(const std::shared_ptr<CMember>& mbr) override;
+  bool EndMember(const std::shared_ptr<CMember>& mbr) override;
+  bool Parameter(const std::shared_ptr<CParameter>& prm) override;
+  bool StartStructure(const std::shared_ptr<CStructure>& strct) override;
+  bool EndStructure(const std::shared_ptr<CStructure>& strct) override;
+  bool Element(const std::shared_ptr<CElement>& elm) override;
+  bool StartEnum(const std::shared_ptr<CEnum>& enm) override;
+  bool EndEnum(const std::shared_ptr<CEnum>& enm) override;
+  bool Constant(const std::shared_ptr<CConstant>& cnst) override;
+
+ private:
+  // The three steps of every callback; a failure in one never stops the next.
+  using StatusTexts = std::initializer_list<std::pair<StatusBox, std::string>>;
+  void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
+                const std::string& sName, int32_t nLevel);
+  void Lose(std::string_view section, const std::string& file, const std::string& reason);
+  std::string OutputPath(const std::string& sFile) const;
+
+  WriterHost& host_;
+  WriterOptions options_;
+
+  CTemplateSections mTemplate;
+  std::array<std::string, 5> mLevelFiles;
+  std::string mCurrentFile;
+  COutputFile mOutputFile;
+  // The current file could not be opened: its sections are lost without a
+  // new attempt until another name is written or the file is closed.
+  bool openFailed_ = false;
+  std::string lastError_;
+
+  WriterSummary summary_;
+  std::set<std::string> startedFiles_;  // folded paths, for summary_.files
+};
