@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "components/text.h"
 
@@ -84,6 +87,36 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 }  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  auto size = std::filesystem::file_size(path, ec);
+  if (!ec) out.reserve(static_cast<size_t>(size));
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool TextLines::Load(const std::string& path) {
+  std::string bytes;
+  bool ok = ReadFileBytes(path, bytes);
+  LoadBytes(bytes);
+  return ok;
+}
+
+void TextLines::LoadBytes(std::string_view bytes) {
+  lines_.clear();
+  text_ = ToUtf8(bytes);
+  ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
+}
 
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;

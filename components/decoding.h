@@ -13,6 +13,10 @@ namespace decoding {
 
 std::string ToUtf8(std::string_view bytes);
 
+// The whole content of a regular file; false when it cannot be read (missing,
+// a folder, no permission).
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
@@ -31,5 +35,27 @@ void ForEachLine(std::string_view text, Add&& add) {
   }
   if (start < n) add(text.substr(start));
 }
+
+// The decoded lines of one file, held as views into one UTF-8 text, so that a
+// scan over a large file makes no allocation per line.
+class TextLines {
+ public:
+  TextLines() = default;
+  TextLines(const TextLines&) = delete;  // the views point into text_
+  TextLines& operator=(const TextLines&) = delete;
+
+  // Replaces the content by the lines of the file; false (and no lines) when
+  // it cannot be read.
+  bool Load(const std::string& path);
+  void LoadBytes(std::string_view bytes);
+
+  size_t Count() const { return lines_.size(); }
+  // The line at 0-based `index`.
+  std::string_view operator[](size_t index) const { return lines_[index]; }
+
+ private:
+  std::string text_;
+  std::vector<std::string_view> lines_;
+};
 
 }  // namespace decoding

@@ -1,37 +1,12 @@
 #include "components/string_list.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "components/decoding.h"
-
-namespace {
-
-// The whole content of a regular file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec) out.reserve(static_cast<size_t>(size));
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace
 
 bool CStringList::LoadFromFile(const std::string& path) {
   items_.clear();
   try {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!decoding::ReadFileBytes(path, bytes)) return false;
     LoadFromBytes(bytes);
     return true;
   } catch (...) {
