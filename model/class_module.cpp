@@ -1,0 +1,109 @@
+#include "model/class_module.h"
+
+#include <array>
+
+#include "components/decoding.h"
+#include "components/path_tools.h"
+#include "components/text.h"
+#include "model/member.h"
+#include "model/project.h"
+#include "model/property_table.h"
+
+CClass::CClass() : members_(std::make_shared<NMembers>()) {}
+
+CClass::~CClass() = default;
+
+bool CClass::Init(const std::string& name, const std::string& file) {
+  if (name.empty() || file.empty()) return false;
+  name_ = name;
+  file_ = file;
+  try {
+    members_->Attach(shared_from_this());
+  } catch (const std::bad_weak_ptr&) {
+    // A class not held by a shared_ptr keeps members without an owner.
+  }
+  return true;
+}
+
+bool CClass::Refresh() {
+  try {
+    ReadHeader();
+  } catch (...) {
+  }
+  return true;
+}
+
+namespace {
+
+// True when `line` begins with `attribute` and the four characters from the
+// 1-based position `valueAt` are "True" (the form "Attribute X = True").
+bool IsTrueAttribute(std::string_view line, std::string_view attribute, size_t valueAt) {
+  return text::StartsWithNoCase(line, attribute) && text::EqualsNoCase(text::MidChars(line, valueAt, 4), "True");
+}
+
+InstancingConstants InstancingOf(bool exposed, bool creatable, bool global, bool multiUse) {
+  if (!exposed) return clsPrivate;
+  if (!creatable) return clsPublicNotCreatable;
+  if (multiUse) return global ? clsGlobalMultiUse : clsMultiUse;
+  return global ? clsGlobalSingleUse : clsSingleUse;
+}
+
+}  // namespace
+
+// Instancing and description from the attribute lines among the first 20.
+void CClass::ReadHeader() {
+  decoding::TextLines lines;
+  lines.Load(file_);
+  const size_t n = lines.Count() < 20 ? lines.Count() : 20;
+  bool exposed = false, creatable = false, global = false, multiUse = false;
+  for (size_t i = 0; i < n; ++i) {
+    std::string_view line = lines[i];
+    exposed = exposed || IsTrueAttribute(line, "Attribute VB_Exposed", 24);
+    creatable = creatable || IsTrueAttribute(line, "Attribute VB_Creatable", 26);
+    global = global || IsTrueAttribute(line, "Attribute VB_GlobalNameSpace", 32);
+    multiUse = multiUse || (text::FindNoCase(line, "MultiUse") != text::npos && line.find("-1") != std::string_view::npos);
+    if (text::StartsWithNoCase(line, "Attribute VB_Description")) {
+      size_t e = line.find('=');
+      if (e != std::string_view::npos) description_ = text::RemoveChar(text::Trim(line.substr(e + 1)), '"');
+    }
+  }
+  instancing_ = InstancingOf(exposed, creatable, global, multiUse);
+}
+
+namespace {
+
+using Entry = PropertyEntry<CClass>;
+const std::array<Entry, 5> kClassProperties{{
+    {"Members", [](const CClass& c) -> PropertyValue { return ObjectValue(c.Members()); }},
+    {"Name", [](const CClass& c) -> PropertyValue { return c.Name(); }},
+    {"File", [](const CClass& c) -> PropertyValue { return c.File(); }},
+    {"Instancing", [](const CClass& c) -> PropertyValue { return static_cast<int32_t>(c.Instancing()); }},
+    {"Description", [](const CClass& c) -> PropertyValue { return c.Description(); }},
+}};
+
+}  // namespace
+
+PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProperty(kClassProperties, *this, name); }
+
+// One class per "Class=<name>; <file>" line of the project file; a line
+// without ";" names no file and is passed over.
+void NClasses::LoadItems() {
+  auto project = Parent();
+  if (!project) return;
+  decoding::TextLines lines;
+  if (!lines.Load(project->File())) return;
+  const std::string folder = project->Folder();
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    std::string_view line = lines[i];
+    if (!text::StartsWithNoCase(line, "Class=")) continue;
+    std::string_view body = line.substr(6);
+    size_t semicolon = body.find(';');
+    if (semicolon == std::string_view::npos) continue;
+    std::string_view name = body.substr(0, semicolon);
+    std::string_view file = body.substr(semicolon + 1);
+    file = text::Trim(file.substr(0, file.find(';')));
+    auto item = std::make_shared<CClass>();
+    item->Init(std::string(name), PathTools::ResolvePath(std::string(file), folder));
+    Append(std::move(item));
+  }
+}

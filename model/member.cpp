@@ -1,0 +1,68 @@
+#include "model/member.h"
+
+#include <array>
+
+#include "components/text.h"
+#include "model/parameter.h"
+#include "model/property_table.h"
+#include "model/signature_text.h"
+
+CMember::CMember() : parameters_(std::make_shared<NParameters>()) {}
+
+CMember::~CMember() = default;
+
+bool CMember::Init(const std::string& signature, MemberTypeConstants memberType) {
+  if (signature.empty()) return false;
+  signature_ = signature;
+  member_type_ = memberType;
+  try {
+    parameters_->Attach(shared_from_this());
+  } catch (const std::bad_weak_ptr&) {
+    // A member not held by a shared_ptr keeps parameters without an owner.
+  }
+  return true;
+}
+
+// The text between the keyword and the opening parenthesis; without a
+// parenthesis (an event declared without one) the word after the keyword.
+std::string CMember::Name() const {
+  std::string_view s = signature_;
+  size_t start = signature_text::NameStart(s);
+  size_t open = s.find('(', start);
+  if (open != std::string_view::npos) return std::string(s.substr(start, open - start));
+  size_t end = start;
+  while (end < s.size() && !text::IsBlank(s[end])) ++end;
+  return std::string(s.substr(start, end - start));
+}
+
+// The type of the As clause after the parameter list's closing parenthesis,
+// "New " dropped; empty without such a clause and for subs and events.
+std::string CMember::ReturnTypeName() const {
+  if (member_type_ == mbrSub || member_type_ == mbrEvent) return {};
+  std::string_view s = signature_;
+  auto list = signature_text::FindList(s, signature_text::NameStart(s));
+  if (list.open == signature_text::npos || !list.closed) return {};
+  std::string_view rest = text::Trim(s.substr(list.close + 1));
+  if (!text::StartsWithKeyword(rest, "As")) return {};
+  std::string_view type = text::Trim(rest.substr(2));
+  if (text::StartsWithKeyword(type, "New")) type = text::Trim(type.substr(3));
+  return std::string(type);
+}
+
+namespace {
+
+using Entry = PropertyEntry<CMember>;
+const std::array<Entry, 8> kMemberProperties{{
+    {"Parameters", [](const CMember& m) -> PropertyValue { return ObjectValue(m.Parameters()); }},
+    {"Signature", [](const CMember& m) -> PropertyValue { return m.Signature(); }},
+    {"Name", [](const CMember& m) -> PropertyValue { return m.Name(); }},
+    {"MemberType", [](const CMember& m) -> PropertyValue { return static_cast<int32_t>(m.MemberType()); }},
+    {"ReturnTypeName", [](const CMember& m) -> PropertyValue { return m.ReturnTypeName(); }},
+    {"UserMemID", [](const CMember& m) -> PropertyValue { return m.UserMemID(); }},
+    {"MemberFlags", [](const CMember& m) -> PropertyValue { return m.MemberFlags(); }},
+    {"Description", [](const CMember& m) -> PropertyValue { return m.Description(); }},
+}};
+
+}  // namespace
+
+PropertyValue CMember::GetProperty(std::string_view name) const { return ReadProperty(kMemberProperties, *this, name); }

@@ -1,0 +1,247 @@
+// The reader of a class module's public members (NMembers::LoadItems).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/decoding.h"
+#include "components/text.h"
+#include "model/class_module.h"
+#include "model/member.h"
+#include "model/signature_text.h"
+
+namespace {
+
+using std::string_view;
+
+enum class DeclKind { None, Function, Sub, Event, Property, Variable };
+
+struct Declaration {
+  DeclKind kind = DeclKind::None;
+  string_view rest;  // the line after "Public " (and "Static ")
+};
+
+// Classifies a line by its leading keywords, each ending at a word end. An
+// indented line is no declaration.
+Declaration Classify(string_view line) {
+  Declaration d;
+  if (!text::StartsWithKeyword(line, "Public")) return d;
+  string_view rest = text::TrimLeft(line.substr(6));
+  if (text::StartsWithKeyword(rest, "Static")) {
+    string_view after = text::TrimLeft(rest.substr(6));
+    if (text::StartsWithKeyword(after, "Function") || text::StartsWithKeyword(after, "Sub") ||
+        text::StartsWithKeyword(after, "Property"))
+      rest = after;
+  }
+  d.rest = rest;
+  if (text::StartsWithKeyword(rest, "Function"))
+    d.kind = DeclKind::Function;
+  else if (text::StartsWithKeyword(rest, "Sub"))
+    d.kind = DeclKind::Sub;
+  else if (text::StartsWithKeyword(rest, "Event"))
+    d.kind = DeclKind::Event;
+  else if (text::StartsWithKeyword(rest, "Property"))
+    d.kind = DeclKind::Property;
+  else if (text::StartsWithKeyword(rest, "Type") || text::StartsWithKeyword(rest, "Enum") || rest.empty())
+    d.kind = DeclKind::None;
+  else
+    d.kind = DeclKind::Variable;
+  return d;
+}
+
+// A line continued on the next one ends in a blank and "_".
+bool IsContinued(string_view line) {
+  line = text::TrimRight(line);
+  return !line.empty() && line.back() == '_' && (line.size() == 1 || text::IsBlank(line[line.size() - 2]));
+}
+
+// One member attribute line: Attribute <target>.<name> = <value>.
+struct AttributeLine {
+  string_view target;
+  string_view name;
+  string_view value;
+};
+
+bool ParseAttribute(string_view line, AttributeLine& out) {
+  size_t d = line.find('.');
+  if (d == string_view::npos) return false;
+  size_t e = line.find('=', d);
+  if (e == string_view::npos) return false;
+  out.target = text::Trim(line.substr(9, d > 9 ? d - 9 : 0));
+  out.name = text::Trim(line.substr(d + 1, e - d - 1));
+  out.value = text::Trim(line.substr(e + 1));
+  return true;
+}
+
+struct AttributeTexts {
+  std::string userMemId;
+  std::string memberFlags;
+  std::string description;
+};
+
+// The values of the attribute lines meant for `target` (all lines when
+// `target` is empty); a later line of the same kind wins.
+AttributeTexts CollectAttributes(const std::vector<AttributeLine>& lines, string_view target) {
+  AttributeTexts a;
+  for (const auto& line : lines) {
+    if (!target.empty() && !text::EqualsNoCase(line.target, target)) continue;
+    if (text::EqualsNoCase(line.name, "VB_VarUserMemId") || text::EqualsNoCase(line.name, "VB_UserMemId"))
+      a.userMemId = std::string(line.value);
+    else if (text::EqualsNoCase(line.name, "VB_MemberFlags") || text::EqualsNoCase(line.name, "VB_VarMemberFlags"))
+      a.memberFlags = text::RemoveChar(line.value, '"');
+    else if (text::EqualsNoCase(line.name, "VB_Description") || text::EqualsNoCase(line.name, "VB_VarDescription"))
+      a.description = text::RemoveChar(line.value, '"');
+  }
+  return a;
+}
+
+// "Property Get|Let|Set <rest>": the second word and the text after it.
+bool SplitPropertyHead(string_view decl, string_view& word, string_view& rest) {
+  string_view s = text::TrimLeft(decl.substr(8));  // after "Property"
+  size_t i = 0;
+  while (i < s.size() && !text::IsBlank(s[i])) ++i;
+  word = s.substr(0, i);
+  rest = text::TrimLeft(s.substr(i));
+  return text::EqualsNoCase(word, "Get") || text::EqualsNoCase(word, "Let") || text::EqualsNoCase(word, "Set");
+}
+
+// The signature shared by the Get, Let and Set procedures of one property:
+// a Let or Set loses its last parameter, the value, whose type becomes the
+// property's type. Empty for a declaration that is no property procedure.
+std::string PropertySignature(string_view decl) {
+  string_view word, rest;
+  if (!SplitPropertyHead(decl, word, rest)) return {};
+  std::string signature = "Property ";
+  if (text::EqualsNoCase(word, "Get")) return signature.append(rest);
+  auto list = signature_text::FindList(rest, 0);
+  if (list.open == signature_text::npos) return signature.append(rest);
+  auto pieces = signature_text::SplitList(rest, list.open + 1, list.close);
+  if (pieces.empty()) return signature.append(rest);
+  size_t headEnd = pieces.size() > 1 ? pieces[pieces.size() - 2].end : list.open + 1;
+  signature.append(text::TrimRight(rest.substr(0, headEnd))).append(")");
+  const auto& value = pieces.back();
+  string_view valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
+  size_t q = text::RFindNoCase(valueText, " As ");
+  if (q != text::npos) signature.append(" ").append(text::Trim(valueText.substr(q)));
+  return signature;
+}
+
+bool IsPropertyGet(string_view decl) {
+  string_view word, rest;
+  return SplitPropertyHead(decl, word, rest) && text::EqualsNoCase(word, "Get");
+}
+
+// A public variable as a property: "Property <name>()" and the rest of its
+// declaration, e.g. "Sink As Worker" gives "Property Sink() As Worker".
+std::string VariableSignature(string_view variable, string_view& name) {
+  variable = text::Trim(variable);
+  if (text::StartsWithKeyword(variable, "WithEvents")) variable = text::TrimLeft(variable.substr(10));
+  size_t b = 0;
+  while (b < variable.size() && !text::IsBlank(variable[b])) ++b;
+  name = variable.substr(0, b);
+  std::string signature = "Property ";
+  signature.append(name).append("()").append(text::TrimRight(variable.substr(b)));
+  return signature;
+}
+
+}  // namespace
+
+void NMembers::LoadItems() {
+  auto owner = Parent();
+  if (!owner) return;
+  decoding::TextLines lines;
+  if (!lines.Load(owner->File())) return;
+  const size_t count = lines.Count();
+
+  std::vector<AttributeLine> attributes;
+  std::string declaration;
+
+  auto apply = [](CMember& member, const AttributeTexts& a) {
+    if (!a.memberFlags.empty()) member.SetMemberFlags(a.memberFlags);
+    if (!a.userMemId.empty()) member.SetUserMemID(a.userMemId);
+    if (!a.description.empty()) member.SetDescription(a.description);
+  };
+  auto indexOf = [this](const std::string& signature) -> std::shared_ptr<CMember> {
+    for (const auto& m : *this)
+      if (text::EqualsNoCase(m->Signature(), signature)) return m;
+    return nullptr;
+  };
+  auto addNew = [&](const std::string& signature, MemberTypeConstants kind, const AttributeTexts& a) {
+    if (signature.empty()) return;
+    auto member = std::make_shared<CMember>();
+    member->Init(signature, kind);
+    apply(*member, a);
+    Append(std::move(member));
+  };
+
+  bool begun = false;
+  for (size_t i = 0; i < count; ++i) {
+    string_view line = lines[i];
+    if (!begun) {
+      begun = text::StartsWithNoCase(line, "Attribute VB_Exposed");
+      continue;
+    }
+    Declaration d = Classify(line);
+    if (d.kind == DeclKind::None) continue;
+
+    // Join the continuation lines, to the end of the file if need be.
+    size_t last = i;
+    declaration.assign(d.rest);
+    string_view physical = line;
+    while (IsContinued(physical)) {
+      declaration.resize(text::TrimRight(declaration).size());
+      if (!declaration.empty() && declaration.back() == '_') declaration.pop_back();
+      declaration.resize(text::TrimRight(declaration).size());
+      if (last + 1 >= count) break;
+      physical = lines[++last];
+      declaration.append(" ").append(text::Trim(physical));
+    }
+    const std::string text(text::CutComment(declaration));
+
+    // The attribute lines directly below the declaration's last line.
+    attributes.clear();
+    size_t next = last + 1;
+    for (; next < count && text::StartsWithNoCase(lines[next], "Attribute"); ++next) {
+      AttributeLine a;
+      if (ParseAttribute(lines[next], a)) attributes.push_back(a);
+    }
+    i = next - 1;
+
+    switch (d.kind) {
+      case DeclKind::Function:
+        addNew(text, mbrFunction, CollectAttributes(attributes, {}));
+        break;
+      case DeclKind::Sub:
+        addNew(text, mbrSub, CollectAttributes(attributes, {}));
+        break;
+      case DeclKind::Event:
+        addNew(text, mbrEvent, CollectAttributes(attributes, {}));
+        break;
+      case DeclKind::Property: {
+        std::string signature = PropertySignature(text);
+        if (signature.empty()) break;
+        AttributeTexts a = CollectAttributes(attributes, {});
+        if (auto existing = indexOf(signature)) {
+          existing->SetMemberType(mbrPropertyRW);
+          apply(*existing, a);
+        } else {
+          addNew(signature, IsPropertyGet(text) ? mbrPropertyR : mbrPropertyW, a);
+        }
+        break;
+      }
+      case DeclKind::Variable: {
+        auto pieces = signature_text::SplitList(text, 0, text.size());
+        const bool several = pieces.size() > 1;
+        for (const auto& piece : pieces) {
+          string_view name;
+          std::string signature = VariableSignature(string_view(text).substr(piece.begin, piece.end - piece.begin), name);
+          if (name.empty()) continue;
+          addNew(signature, mbrPropertyRW, CollectAttributes(attributes, several ? name : string_view()));
+        }
+        break;
+      }
+      case DeclKind::None:
+        break;
+    }
+  }
+}

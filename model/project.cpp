@@ -1,0 +1,116 @@
+#include "model/project.h"
+
+#include <array>
+
+#include "components/decoding.h"
+#include "components/path_tools.h"
+#include "components/text.h"
+#include "model/class_module.h"
+#include "model/enumeration.h"
+#include "model/member.h"
+#include "model/parameter.h"
+#include "model/property_table.h"
+#include "model/structure.h"
+
+CProject::CProject()
+    : classes_(std::make_shared<NClasses>()),
+      structures_(std::make_shared<NStructures>()),
+      enums_(std::make_shared<NEnums>()) {}
+
+CProject::~CProject() = default;
+
+bool CProject::ConstructObject(const std::string& sFile) {
+  if (sFile.empty()) return false;
+  try {
+    auto self = shared_from_this();
+    file_ = sFile;
+    if (classes_) classes_->Attach(self);
+    if (structures_) structures_->Attach(self);
+    if (enums_) enums_->Attach(self);
+    return true;
+  } catch (...) {
+    return false;  // a project must be made with std::make_shared
+  }
+}
+
+void CProject::CleanUp() {
+  try {
+    if (classes_)
+      for (const auto& item : *classes_) {
+        auto members = item->Members();
+        for (const auto& member : *members) member->Parameters()->CleanUp();
+        members->CleanUp();
+      }
+    if (structures_)
+      for (const auto& item : *structures_) item->Elements()->CleanUp();
+    if (enums_)
+      for (const auto& item : *enums_) item->Constants()->CleanUp();
+    classes_.reset();
+    structures_.reset();
+    enums_.reset();
+  } catch (...) {
+  }
+}
+
+std::string CProject::Folder() const {
+  try {
+    return PathTools::FolderOf(file_);
+  } catch (...) {
+    return {};
+  }
+}
+
+namespace {
+
+// The value of a "<key>=<value>" line: quotes removed, trimmed. The key is
+// compared over its length alone, so the character after it is skipped
+// unseen, as VB writes "Title=".
+std::string LineValue(std::string_view line, size_t keyLength) {
+  return std::string(text::Trim(text::RemoveChar(text::MidChars(line, keyLength + 2), '"')));
+}
+
+}  // namespace
+
+// The "Title" line's value; without one (or with an empty one) the "Name="
+// line's, and without that the project file's name without its extension.
+std::string CProject::Name() const {
+  try {
+    decoding::TextLines lines;
+    if (!lines.Load(file_)) return {};
+    std::string name;
+    for (size_t i = 0; i < lines.Count(); ++i)
+      if (text::StartsWithNoCase(lines[i], "Title")) {
+        name = LineValue(lines[i], 5);
+        break;
+      }
+    for (size_t i = 0; i < lines.Count() && name.empty(); ++i)
+      if (text::StartsWithNoCase(lines[i], "Name=")) {
+        name = LineValue(lines[i], 4);
+        break;
+      }
+    if (!name.empty()) return name;
+    std::string title = PathTools::FileTitle(file_);
+    size_t dot = title.rfind('.');
+    return dot == std::string::npos || dot == 0 ? title : title.substr(0, dot);
+  } catch (...) {
+    return {};
+  }
+}
+
+namespace {
+
+using Entry = PropertyEntry<CProject>;
+const std::array<Entry, 6> kProjectProperties{{
+    {"Classes", [](const CProject& p) -> PropertyValue { return ObjectValue(p.Classes()); }},
+    {"Structures", [](const CProject& p) -> PropertyValue { return ObjectValue(p.Structures()); }},
+    {"Enums", [](const CProject& p) -> PropertyValue { return ObjectValue(p.Enums()); }},
+    {"File", [](const CProject& p) -> PropertyValue { return p.File(); }},
+    {"Folder", [](const CProject& p) -> PropertyValue { return p.Folder(); }},
+    {"Name", [](const CProject& p) -> PropertyValue { return p.Name(); }},
+}};
+
+}  // namespace
+
+PropertyValue CProject::GetProperty(std::string_view name) const {
+  return ReadProperty(kProjectProperties, *this, name);
+}
