@@ -1,0 +1,100 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <iconv.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "cli/exit_status.h"
+#include "quorvex_version.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "classes,structures,enums" in any order and letter case, blanks allowed.
+std::string ApplyIncludeList(const std::string& list, CliOptions& options) {
+  options.IncludeClasses = options.IncludeStructures = options.IncludeEnums = false;
+  std::stringstream in(list);
+  std::string word;
+  bool any = false;
+  while (std::getline(in, word, ',')) {
+    size_t a = word.find_first_not_of(" \t"), b = word.find_last_not_of(" \t");
+    word = a == std::string::npos ? "" : Lower(word.substr(a, b - a + 1));
+    if (word == "classes") {
+      options.IncludeClasses = true;
+    } else if (word == "structures") {
+      options.IncludeStructures = true;
+    } else if (word == "enums") {
+      options.IncludeEnums = true;
+    } else {
+      return "--include: unknown group \"" + word + "\" (use classes, structures, enums)";
+    }
+    any = true;
+  }
+  return any ? "" : "--include: the list is empty (use classes, structures, enums)";
+}
+
+std::string CheckExtension(std::string& ext) {
+  if (ext.empty()) return "--ext: the extension is empty";
+  for (char c : ext) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+      return "--ext: \"" + ext + "\" is no file extension";
+  }
+  if (ext[0] != '.') ext.insert(0, ".");
+  return "";
+}
+
+std::string CheckEncoding(const std::string& name) {
+  iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "--encoding: unknown encoding \"" + name + "\"";
+  iconv_close(cd);
+  return "";
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
+  CliOptions options;
+  std::string include = "classes,structures,enums";
+  CLI::App app{"Writes reference documentation of a Visual Basic 6 component project through a template.",
+               "quorvex-cli"};
+  app.set_version_flag("--version", std::string("quorvex-cli ") + QUORVEX_VERSION);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("quorvex-cli: ") + e.what() + " (see --help)\n";
+  });
+  app.add_option("PROJECT", options.ProjectFile, "the project file (*.vbp)")->required();
+  app.add_option("TEMPLATE", options.TemplateFile, "the documentation template (*.qvt)")->required();
+  app.add_option("OUTPUT-FOLDER", options.OutputFolder, "the folder the documentation is written to")->required();
+  app.add_option("--include", include, "groups to document, comma-separated: classes, structures, enums")
+      ->capture_default_str();
+  app.add_option("--ext", options.Extension, "extension of the output files (\".\" is added when missing)")
+      ->capture_default_str();
+  app.add_flag("--yes,-y", options.Yes, "empty the output folder without asking");
+  app.add_flag("--force", options.Force, "empty the output folder even when no earlier run left its marker there");
+  app.add_flag("--no-escape", [&](int64_t) { options.Escape = false; },
+               "write property values as they stand, also into markup files");
+  app.add_option("--encoding", options.Encoding, "encoding of the output files (any name iconv knows)")
+      ->capture_default_str();
+  app.add_flag("--quiet,-q", options.Quiet, "show nothing but errors");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    exitStatus = code == 0 ? kExitOk : kExitBadInput;
+    return std::nullopt;
+  }
+  for (const std::string& problem :
+       {ApplyIncludeList(include, options), CheckExtension(options.Extension), CheckEncoding(options.Encoding)}) {
+    if (!problem.empty()) {
+      std::fprintf(stderr, "quorvex-cli: %s\n", problem.c_str());
+      exitStatus = kExitBadInput;
+      return std::nullopt;
+    }
+  }
+  return options;
+}

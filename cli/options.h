@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Everything the command line says about one documentation run.
+struct CliOptions {
+  std::string ProjectFile;
+  std::string TemplateFile;
+  std::string OutputFolder;
+  bool IncludeClasses = true;
+  bool IncludeStructures = true;
+  bool IncludeEnums = true;
+  std::string Extension = ".htm";  // always begins with "."
+  bool Yes = false;
+  bool Force = false;
+  bool Escape = true;
+  std::string Encoding = "UTF-8";
+  bool Quiet = false;
+};
+
+// Parses the arguments. On success returns the options; otherwise prints
+// help, the version or an error and sets `exitStatus` (0 for --help and
+// --version, 2 for bad arguments) and returns nothing.
+std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus);

@@ -1,0 +1,105 @@
+#include "cli/output_folder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "components/file_ops.h"
+#include "components/file_search.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+// Whether emptying `folder` would delete `file`: the entry itself (perhaps a
+// link) lies directly in the folder, or the file it leads to does.
+bool LiesIn(const std::string& file, const fs::path& folder) {
+  std::error_code ec;
+  fs::path own = fs::absolute(file, ec);
+  if (!ec && SameFolder(own.parent_path(), folder)) return true;
+  fs::path real = fs::canonical(file, ec);
+  return !ec && SameFolder(real.parent_path(), folder);
+}
+
+bool IsEmpty(const fs::path& folder, std::error_code& ec) {
+  return fs::directory_iterator(folder, ec) == fs::directory_iterator();
+}
+
+bool HoldsMarker(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(folder / kMarkerFile, ec));
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string CheckOrCreate(const std::string& folder) {
+  std::error_code ec;
+  fs::file_status status = fs::status(folder, ec);
+  if (fs::exists(status)) {
+    return fs::is_directory(status) ? "" : "output folder " + Quoted(folder) + " is not a folder";
+  }
+  fs::create_directories(folder, ec);
+  if (ec) return "cannot create output folder " + Quoted(folder) + ": " + ec.message();
+  return "";
+}
+
+std::vector<std::string> FilesIn(const std::string& folder, bool& ok) {
+  CFileSearch search;
+  ok = search.Search(folder, "*.*", 0, 0, 0, 0);
+  std::vector<std::string> files;
+  CFoundFile record;
+  for (int32_t i = 1; i <= search.Results()->Count(); ++i) {
+    if (search.Results()->Item(i, record)) files.push_back(record.Path);
+  }
+  return files;
+}
+
+std::string WriteMarker(const fs::path& folder) {
+  std::ofstream out(folder / kMarkerFile, std::ios::binary | std::ios::trunc);
+  out << "This folder holds documentation written by quorvex-cli.\n"
+         "The next run into this folder deletes every file directly in it.\n";
+  out.close();
+  if (!out) return "output folder " + Quoted(folder.string()) + " is not writable";
+  return "";
+}
+
+}  // namespace
+
+std::string PrepareOutputFolder(const std::string& folder, const std::vector<ProtectedFile>& inputs,
+                                const FolderRules& rules) {
+  if (std::string problem = CheckOrCreate(folder); !problem.empty()) return problem;
+  fs::path path(folder);
+  for (const ProtectedFile& input : inputs) {
+    if (LiesIn(input.Path, path))
+      return "refusing to empty output folder " + Quoted(folder) + ": it holds " + input.What + " " +
+             Quoted(input.Path);
+  }
+  std::error_code ec;
+  bool empty = IsEmpty(path, ec);
+  if (ec) return "cannot read output folder " + Quoted(folder) + ": " + ec.message();
+  if (!empty && !HoldsMarker(path) && !rules.Force)
+    return "refusing to empty output folder " + Quoted(folder) + ": it holds no " + kMarkerFile +
+           " marker of an earlier run; check the path, and add --force to empty it anyway";
+  bool listed = false;
+  std::vector<std::string> files = FilesIn(folder, listed);
+  if (!listed) return "cannot read output folder " + Quoted(folder);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "output folder " + Quoted(folder) + " is not writable";
+  if (!files.empty() && !rules.Yes) {
+    if (!rules.Confirm)
+      return "refusing to empty output folder " + Quoted(folder) + " without --yes (no terminal to ask)";
+    if (!rules.Confirm(folder, static_cast<int>(files.size())))
+      return "cancelled: nothing in " + Quoted(folder) + " was deleted";
+  }
+  CFileOps ops;
+  if (!files.empty() && !ops.DeleteFiles(files, 0))
+    return "cannot delete " + Quoted(ops.Failed().front()) + " in output folder " + Quoted(folder);
+  return WriteMarker(path);
+}

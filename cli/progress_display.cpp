@@ -1,0 +1,61 @@
+#include "cli/progress_display.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "components/text.h"
+
+namespace {
+
+// Redrawing more often than this only costs time; the eye sees no more.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(40);
+
+size_t TerminalWidth(std::FILE* out) {
+  winsize size{};
+  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+ProgressDisplay::ProgressDisplay(std::string outputFolder, std::string extension, bool draw, std::FILE* out)
+    : output_folder_(std::move(outputFolder)), extension_(std::move(extension)), draw_(draw), out_(out) {}
+
+ProgressDisplay::~ProgressDisplay() { Clear(); }
+
+void ProgressDisplay::SetStatus(StatusBox box, const std::string& text) {
+  boxes_[static_cast<size_t>(box)] = text;
+  Draw(false);
+}
+
+void ProgressDisplay::ProcessPendingMessages() {}
+
+// "Documenting classes ... Reader.Area": the group, the item, the part.
+std::string ProgressDisplay::Line() const {
+  std::string line(text::Trim(boxes_[0]));
+  std::string item(text::Trim(boxes_[1]));
+  std::string part(text::Trim(boxes_[2]));
+  if (!item.empty()) line += (line.empty() ? "" : " ") + item;
+  if (!part.empty()) line += (item.empty() ? " " : ".") + part;
+  return line;
+}
+
+void ProgressDisplay::Draw(bool always) {
+  if (!draw_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!always && shown_ && now - last_draw_ < kRedrawInterval) return;
+  last_draw_ = now;
+  std::string line = Line();
+  size_t width = TerminalWidth(out_) - 1;
+  if (text::CharCount(line) > width) line = std::string(text::LeftChars(line, width));
+  std::fprintf(out_, "\r\033[K%s", line.c_str());
+  std::fflush(out_);
+  shown_ = true;
+}
+
+void ProgressDisplay::Clear() {
+  if (!draw_ || !shown_) return;
+  std::fprintf(out_, "\r\033[K");
+  std::fflush(out_);
+  shown_ = false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "writer/writer_host.h"
+
+// The command line's side of the writer: it knows the output folder and the
+// extension, and shows the status texts on one line of standard error that
+// it rewrites in place. Only on a terminal and when not told to be quiet;
+// otherwise the texts are kept but nothing is drawn.
+class ProgressDisplay : public WriterHost {
+ public:
+  ProgressDisplay(std::string outputFolder, std::string extension, bool draw, std::FILE* out = stderr);
+  ~ProgressDisplay() override;
+
+  std::string OutputFolder() const override { return output_folder_; }
+  std::string Extension() const override { return extension_; }
+  void SetStatus(StatusBox box, const std::string& text) override;
+  void ProcessPendingMessages() override;
+
+  // The status line as it would be drawn now.
+  std::string Line() const;
+  // Removes the drawn line, so that later messages start on a clean line.
+  void Clear();
+
+ private:
+  void Draw(bool always);
+
+  std::string output_folder_;
+  std::string extension_;
+  bool draw_;
+  std::FILE* out_;
+  std::array<std::string, 4> boxes_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_draw_{};
+};

@@ -1,0 +1,51 @@
+#include "cli/run_inputs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "components/string_list.h"
+#include "model/class_module.h"
+#include "model/project.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Empty when `path` names a readable file; else what is wrong with it.
+std::string Unreadable(const std::string& path) {
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return "no such file";
+  if (fs::is_directory(status)) return "is a folder, not a file";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::strerror(errno);
+  return "";
+}
+
+}  // namespace
+
+std::string CheckRunInputs(const std::string& projectFile, const std::string& templateFile) {
+  if (std::string why = Unreadable(projectFile); !why.empty())
+    return "cannot read project file \"" + projectFile + "\": " + why;
+  if (std::string why = Unreadable(templateFile); !why.empty())
+    return "cannot read template \"" + templateFile + "\": " + why;
+  CStringList lines;
+  if (!lines.LoadFromFile(templateFile) || lines.Count() == 0) return "Error loading template: " + templateFile;
+  return "";
+}
+
+std::vector<ProtectedFile> RunInputFiles(const std::string& projectFile, const std::string& templateFile) {
+  std::vector<ProtectedFile> files{{projectFile, "the project file"}, {templateFile, "the template"}};
+  auto project = std::make_shared<CProject>();
+  if (project->ConstructObject(projectFile) && project->Classes()) {
+    project->Classes()->Refresh();
+    for (const std::shared_ptr<CClass>& cls : *project->Classes()) {
+      if (cls && !cls->File().empty()) files.push_back({cls->File(), "the class module"});
+    }
+  }
+  project->CleanUp();
+  return files;
+}
