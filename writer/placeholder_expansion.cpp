@@ -15,7 +15,7 @@ namespace {
 // so byte positions serve where the language counts characters.
 class MarkedLine {
  public:
-  explicit MarkedLine(std::string_view s) : text_(s), value_(s.size(), 0) {}
+  explicit MarkedLine(std::string_view s) : text_(s), value_(s.size(), 0) { Tally(0, text_.size(), +1); }
 
   size_t Size() const { return text_.size(); }
   const std::string& Text() const { return text_; }
@@ -25,19 +25,20 @@ class MarkedLine {
   }
   std::string Slice(size_t a, size_t b) const { return text_.substr(a, b - a); }
 
-  size_t Count(char c) const {
-    size_t n = 0;
-    for (size_t i = 0; i < text_.size(); ++i) n += Is(i, c) ? 1 : 0;
-    return n;
-  }
+  // The template's own "$" and "%" in the line.
+  size_t Dollars() const { return dollars_; }
+  size_t Percents() const { return percents_; }
 
   // Replaces [a, b) by a property value, which never holds marks.
   void ReplaceByValue(size_t a, size_t b, std::string_view value) {
+    Tally(a, b, -1);
     text_.replace(a, b - a, value);
     value_.replace(a, b - a, value.size(), 1);
   }
   // Replaces [a, b) by its own part [k, e), keeping what each byte is.
   void ReplaceByPart(size_t a, size_t b, size_t k, size_t e) {
+    Tally(e, b, -1);
+    Tally(a, k, -1);
     text_.erase(e, b - e);
     text_.erase(a, k - a);
     value_.erase(e, b - e);
@@ -45,8 +46,18 @@ class MarkedLine {
   }
 
  private:
+  // Counts the marks of [a, b) in or out, so that a pass costs no recount.
+  void Tally(size_t a, size_t b, int sign) {
+    for (size_t i = a; i < b; ++i) {
+      if (Is(i, '$')) dollars_ += static_cast<size_t>(sign);
+      if (Is(i, '%')) percents_ += static_cast<size_t>(sign);
+    }
+  }
+
   std::string text_;
   std::string value_;
+  size_t dollars_ = 0;
+  size_t percents_ = 0;
 };
 
 std::optional<std::string> ReadProperty(const CModelObject* obj, const std::string& name) {
@@ -166,7 +177,7 @@ std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const Ex
     // Each pass that changes the line removes at least one template "$", so
     // the passes end; the limit keeps their number bounded all the same.
     for (int32_t pass = 0;; ++pass) {
-      size_t dollars = line.Count('$'), percents = line.Count('%');
+      size_t dollars = line.Dollars(), percents = line.Percents();
       if (dollars != percents) return {};
       if (dollars == 0) return line.Text();
       if (pass >= options.maxPasses) return {};
