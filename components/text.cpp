@@ -14,6 +14,16 @@ inline bool IsAscii(std::string_view s) {
 
 inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// The folded code point at `pos`, advancing past it. A stray byte (one that
+// starts no valid sequence) is no letter: it maps outside Unicode so that
+// it equals only itself.
+char32_t NextFolded(std::string_view s, size_t& pos) {
+  size_t start = pos;
+  char32_t c = NextChar(s, pos);
+  if (pos == start + 1 && c >= 0x80) return 0x110000 + c;
+  return FoldChar(c);
+}
+
 // Compares `a` from `pos` with all of `b`, letter case ignored; on a match
 // `end` is the offset in `a` just after it.
 bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
@@ -28,7 +38,7 @@ bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
       ++j;
       continue;
     }
-    if (FoldChar(NextChar(a, pos)) != FoldChar(NextChar(b, j))) return false;
+    if (NextFolded(a, pos) != NextFolded(b, j)) return false;
   }
   end = pos;
   return true;
@@ -79,7 +89,7 @@ std::string Fold(std::string_view s) {
     }
     size_t start = pos;
     char32_t c = NextChar(s, pos);
-    char32_t f = FoldChar(c);
+    char32_t f = (pos == start + 1) ? c : FoldChar(c);
     if (f == c)
       out.append(s.substr(start, pos - start));  // keeps stray bytes as they are
     else

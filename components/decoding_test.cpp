@@ -1,0 +1,81 @@
+#include "components/decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+std::vector<std::string> Lines(std::string_view bytes) {
+  decoding::TextLines lines;
+  lines.LoadBytes(bytes);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lines.Count(); ++i) out.emplace_back(lines[i]);
+  return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(Decoding, LineEnds) {
+  struct Case {
+    std::string bytes;
+    V lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then a lone CR
+      {"\r\n", {""}},
+      {"a\r\r\n", {"a", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(Decoding, ByteOrderMarksAndEncodings) {
+  struct Case {
+    std::string bytes;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFTitle", "Title"},
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Größe"},                               // valid UTF-8 stays
+      {"Gr\xF6\xDF" "e \x80", "Größe €"},                                 // Windows-1252
+      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined bytes
+      {"\x93q\x94 \xC3\xA4", "“q” Ã¤"},                                  // one bad byte: all 1252
+      {std::string("\xFF\xFE" "a\0\xE4\0\xAC\x20", 8), "aä€"},           // UTF-16LE
+      {std::string("\xFE\xFF\0a\0\xE4", 6), "aä"},                       // UTF-16BE
+      {std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE", 8), "a😀"},         // surrogate pair
+      {std::string("\xFF\xFE" "a\0\x00\xDC" "b\0", 8), "a\xEF\xBF\xBD" "b"},  // lone low surrogate
+      {std::string("\xFF\xFE" "a\0b", 5), "a"},                           // odd last byte
+      {"\xEF\xBB\xBF\xE4", "ä"},                                          // mark, then 1252
+      {"\xC0\xAF", "À¯"},                                                 // overlong form is no UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(decoding::ToUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
+TEST(Decoding, Utf16LinesAreSplitAfterDecoding) {
+  std::string bytes("\xFF\xFE" "a\0\r\0\n\0b\0", 10);
+  EXPECT_EQ(Lines(bytes), (V{"a", "b"}));
+}
+
+TEST(Decoding, ReadsOnlyRegularFiles) {
+  quorvex_test::TempDir dir;
+  std::string bytes = "x";
+  EXPECT_FALSE(decoding::ReadFileBytes(dir.str(), bytes));  // a folder
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(decoding::ReadFileBytes(dir / "missing.cls", bytes));
+  EXPECT_FALSE(decoding::ReadFileBytes("", bytes));
+  quorvex_test::WriteFile(dir / "f.cls", std::string("a\0b", 3));
+  ASSERT_TRUE(decoding::ReadFileBytes(dir / "f.cls", bytes));
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+}
+
+}  // namespace
