@@ -1,0 +1,273 @@
+#include "app/ftest_quorvex.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <initializer_list>
+
+#include "app/app_icon.h"
+#include "app/twips.h"
+#include "components/file_ops.h"
+#include "components/path_tools.h"
+#include "components/string_list.h"
+#include "components/text.h"
+#include "writer/template_writer.h"
+
+namespace {
+
+// The window's inner size in twips.
+constexpr int kFormWidth = 8505;
+constexpr int kFormHeight = 5655;
+
+const QColor kPathBoxGrey(192, 192, 192);
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+void SetBase(QWidget* w, const QColor& color) {
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, color);  // every colour group: also when disabled
+  w->setPalette(palette);
+}
+
+// A text box that cannot be typed into.
+QLineEdit* LockedBox(QWidget* parent, const char* name, const QColor& background) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setReadOnly(true);
+  SetBase(box, background);
+  return box;
+}
+
+template <class T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+}  // namespace
+
+FTestQuorvex::FTestQuorvex(Environment env, QWidget* parent)
+    : QDialog(parent), env_(std::move(env)), writer_(std::make_unique<CTemplateWriter>(*this)) {
+  setObjectName("FTestQuorvex");
+  // Fixed single border: title, system menu, minimise and close, no maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle("Documentation");
+  setWindowIcon(AppIcon());
+  BuildControls();
+  ConnectEvents();
+  Form_Load();
+}
+
+FTestQuorvex::~FTestQuorvex() = default;
+
+void FTestQuorvex::BuildControls() {
+  const qreal dx = logicalDpiX();
+  const qreal dy = logicalDpiY();
+  auto place = [&](QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(TwipsRect(left, top, width, height, dx, dy));
+  };
+  setFixedSize(TwipsToPixels(kFormWidth, dx), TwipsToPixels(kFormHeight, dy));
+
+  frmProject = Named(new QGroupBox("Project:", this), "frmProject");
+  place(frmProject, 60, 150, 8355, 795);
+  txtProjectFile = LockedBox(frmProject, "txtProjectFile", kPathBoxGrey);
+  place(txtProjectFile, 120, 300, 7005, 285);
+  cmdPickProjectFile = Named(new QPushButton("Browse ...", frmProject), "cmdPickProjectFile");
+  place(cmdPickProjectFile, 7230, 270, 1005, 345);
+
+  frmInclude = Named(new QGroupBox("Include:", this), "frmInclude");
+  place(frmInclude, 60, 1290, 8355, 705);
+  chkIncludeClasses = Named(new QCheckBox("Classes", frmInclude), "chkIncludeClasses");
+  place(chkIncludeClasses, 180, 300, 1335, 285);
+  chkIncludeClasses->setChecked(true);
+  chkIncludeStructures = Named(new QCheckBox("Structures", frmInclude), "chkIncludeStructures");
+  place(chkIncludeStructures, 1860, 300, 1545, 285);
+  chkIncludeEnums = Named(new QCheckBox("Enumerations", frmInclude), "chkIncludeEnums");
+  place(chkIncludeEnums, 3720, 300, 1335, 285);
+
+  frmTemplate = Named(new QGroupBox("Template:", this), "frmTemplate");
+  place(frmTemplate, 60, 2310, 8355, 795);
+  txtTemplate = LockedBox(frmTemplate, "txtTemplate", kPathBoxGrey);
+  place(txtTemplate, 120, 300, 7005, 285);
+  cmdPickTemplate = Named(new QPushButton("Browse ...", frmTemplate), "cmdPickTemplate");
+  place(cmdPickTemplate, 7230, 270, 1005, 345);
+
+  frmOutFolder = Named(new QGroupBox("Output folder:", this), "frmOutFolder");
+  place(frmOutFolder, 60, 3480, 8355, 795);
+  txtOutFolder = LockedBox(frmOutFolder, "txtOutFolder", kPathBoxGrey);
+  place(txtOutFolder, 120, 300, 7005, 285);
+  cmdPickOutFolder = Named(new QPushButton("Browse ...", frmOutFolder), "cmdPickOutFolder");
+  place(cmdPickOutFolder, 7230, 270, 1005, 345);
+
+  Label1 = Named(new QLabel("File extension:", this), "Label1");
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  place(Label1, 240, 4770, 1125, 225);
+  cboFileExt = Named(new QComboBox(this), "cboFileExt");
+  cboFileExt->setEditable(true);
+  cboFileExt->setInsertPolicy(QComboBox::NoInsert);
+  cboFileExt->addItems({".htm", ".html", ".xml", ".txt", ".dat"});
+  cboFileExt->setCurrentText(".htm");
+  SetBase(cboFileExt, Qt::white);
+  place(cboFileExt, 1530, 4710, 945, 315);
+
+  cmdCreate = Named(new QPushButton("Create", this), "cmdCreate");
+  cmdCreate->setDefault(true);
+  cmdCreate->setEnabled(false);
+  place(cmdCreate, 6630, 4710, 1845, 345);
+
+  const QColor buttonFace = palette().color(QPalette::Button);
+  txtStatus = LockedBox(this, "txtStatus", buttonFace);
+  place(txtStatus, 0, 5370, 2500, 285);
+  txtStatus2 = LockedBox(this, "txtStatus2", buttonFace);
+  place(txtStatus2, 2550, 5370, 2500, 285);
+  txtStatus3 = LockedBox(this, "txtStatus3", buttonFace);
+  place(txtStatus3, 5100, 5370, 2500, 285);
+  txtPercent = LockedBox(this, "txtPercent", buttonFace);
+  place(txtPercent, 7650, 5370, 850, 285);
+
+  // Centred on the screen it opens on.
+  if (QScreen* s = screen()) move(s->geometry().center() - rect().center());
+}
+
+void FTestQuorvex::ConnectEvents() {
+  auto changed = [this] { EnableControls(false); };
+  for (QLineEdit* box : {txtProjectFile, txtTemplate, txtOutFolder}) connect(box, &QLineEdit::textChanged, this, changed);
+  for (QCheckBox* box : {chkIncludeClasses, chkIncludeStructures, chkIncludeEnums})
+    connect(box, &QCheckBox::toggled, this, changed);
+  connect(cboFileExt, &QComboBox::currentTextChanged, this, changed);
+  connect(cboFileExt, &QComboBox::activated, this, changed);
+
+  connect(cmdPickProjectFile, &QPushButton::clicked, this, &FTestQuorvex::cmdPickProjectFile_Click);
+  connect(cmdPickTemplate, &QPushButton::clicked, this, &FTestQuorvex::cmdPickTemplate_Click);
+  connect(cmdPickOutFolder, &QPushButton::clicked, this, &FTestQuorvex::cmdPickOutFolder_Click);
+  connect(cmdCreate, &QPushButton::clicked, this, &FTestQuorvex::cmdCreate_Click);
+}
+
+// The command line: up to three paths separated by ",", in the order project
+// file, template, output folder. A piece that names nothing of its kind is
+// skipped; the first missing piece ends the reading.
+void FTestQuorvex::Form_Load() {
+  try {
+    CStringList pieces;
+    pieces.Split(env_.CommandLine, ",");
+    for (CStringItem& piece : pieces) piece.Value = PathTools::FullPath(std::string(text::Trim(piece.Value)));
+
+    CFileOps ops;
+    const struct {
+      QLineEdit* box;
+      int kind;
+    } targets[] = {{txtProjectFile, 1}, {txtTemplate, 1}, {txtOutFolder, 0}};
+    for (int i = 0; i < 3; ++i) {
+      const CStringItem* piece = pieces.Item(i + 1);
+      if (piece == nullptr) return;
+      if (ops.FileExists(piece->Value, targets[i].kind)) targets[i].box->setText(Q(piece->Value));
+    }
+  } catch (...) {
+  }
+}
+
+void FTestQuorvex::EnableControls(bool fRunning) {
+  const bool filled = !txtProjectFile->text().isEmpty() && !txtTemplate->text().isEmpty() &&
+                      !txtOutFolder->text().isEmpty() && !cboFileExt->currentText().isEmpty();
+  const bool anyGroup = chkIncludeClasses->isChecked() || chkIncludeStructures->isChecked() ||
+                        chkIncludeEnums->isChecked();
+  cmdCreate->setEnabled(filled && anyGroup && !fRunning);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           cmdPickProjectFile, cmdPickTemplate, cmdPickOutFolder, chkIncludeClasses, chkIncludeStructures,
+           chkIncludeEnums, frmProject, frmInclude, frmTemplate, frmOutFolder, cboFileExt, Label1})
+    w->setEnabled(!fRunning);
+
+  QString caption = "Documentation";
+  const std::string title = PathTools::FileTitle(S(txtProjectFile->text()));
+  if (!title.empty()) caption += " - " + Q(title);
+  setWindowTitle(caption);
+}
+
+// File pickers open in the folder of the current value, or in the program's
+// own folder while the box is empty.
+std::string FTestQuorvex::PickerStartFolder(const std::string& current) const {
+  return current.empty() ? env_.ProgramFolder : PathTools::FolderOf(current);
+}
+
+void FTestQuorvex::cmdPickProjectFile_Click() {
+  try {
+    CFileFilters filters;
+    filters.Add("Visual Basic Projects (*.vbp)", "*.vbp", 0, ".vbp");
+    const std::string start = PickerStartFolder(S(txtProjectFile->text()));
+    const std::string chosen = env_.Dialogs->OpenFile(0, "Select project", 0, filters, start);
+    if (!chosen.empty()) txtProjectFile->setText(Q(chosen));
+  } catch (...) {
+  }
+}
+
+void FTestQuorvex::cmdPickTemplate_Click() {
+  try {
+    CFileFilters filters;
+    filters.Add("Documentation templates (*.qvt)", "*.qvt", 0, 1);
+    const std::string start = PickerStartFolder(S(txtTemplate->text()));
+    const std::string chosen = env_.Dialogs->OpenFile(0, "Select template", 0, filters, start);
+    if (!chosen.empty()) txtTemplate->setText(Q(chosen));
+  } catch (...) {
+  }
+}
+
+// The folder picker opens in the current output folder itself.
+void FTestQuorvex::cmdPickOutFolder_Click() {
+  try {
+    const std::string current = S(txtOutFolder->text());
+    const std::string start = current.empty() ? env_.ProgramFolder : current;
+    const std::string chosen = env_.Dialogs->PickFolder("Select output folder", start);
+    if (!chosen.empty()) txtOutFolder->setText(Q(chosen));
+  } catch (...) {
+  }
+}
+
+// Escape does not close the window: it has no Cancel button.
+void FTestQuorvex::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+std::string FTestQuorvex::OutputFolder() const { return S(txtOutFolder->text()); }
+
+std::string FTestQuorvex::Extension() const { return S(cboFileExt->currentText()); }
+
+// Status texts are kept and shown when events are next processed, so that a
+// run of thousands of callbacks relays out each box only when it repaints.
+void FTestQuorvex::SetStatus(StatusBox box, const std::string& text) {
+  statusPending_[static_cast<size_t>(box)] = text;
+}
+
+void FTestQuorvex::FlushStatus() {
+  QLineEdit* boxes[] = {txtStatus, txtStatus2, txtStatus3, txtPercent};
+  for (size_t i = 0; i < statusPending_.size(); ++i) {
+    if (statusPending_[i] == statusShown_[i]) continue;
+    statusShown_[i] = statusPending_[i];
+    boxes[i]->setText(Q(statusShown_[i]));
+  }
+}
+
+// Called in every writer callback: events are processed at most once every
+// few milliseconds, which keeps the window live without slowing the run.
+void FTestQuorvex::ProcessPendingMessages() {
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
+  ProcessEventsNow();
+}
+
+void FTestQuorvex::ProcessEventsNow() {
+  FlushStatus();
+  QCoreApplication::processEvents();
+  sinceEvents_.start();
+}

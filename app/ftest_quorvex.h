@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "components/file_dialogs.h"
+#include "writer/writer_host.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CTemplateWriter;
+
+// The main window: collects the project file, the template, the output
+// folder, the groups to include and the extension, and runs the Create
+// command. The documentation itself is written by the template writer; the
+// window is its host (output folder, extension, status boxes, events).
+//
+// A dialog class so that Enter presses the default button (Create); it is
+// shown as an ordinary top-level window without an owner.
+class FTestQuorvex : public QDialog, public WriterHost {
+  Q_OBJECT
+
+ public:
+  // What the window takes from outside: the pickers and message boxes, the
+  // command-line text (the arguments after the program's name) and the
+  // folder of the program's executable file.
+  struct Environment {
+    std::shared_ptr<FileDialogs> Dialogs;
+    std::shared_ptr<MessageBoxes> Messages;
+    std::string CommandLine;
+    std::string ProgramFolder;
+  };
+
+  explicit FTestQuorvex(Environment env, QWidget* parent = nullptr);
+  ~FTestQuorvex() override;
+
+  // Applies the enabling rules and the caption rule; `fRunning` is true while
+  // a run is in progress.
+  void EnableControls(bool fRunning);
+
+  // WriterHost
+  std::string OutputFolder() const override;
+  std::string Extension() const override;
+  void SetStatus(StatusBox box, const std::string& text) override;
+  void ProcessPendingMessages() override;
+
+  // The least time between two rounds of event processing during a run.
+  static constexpr int kEventIntervalMs = 10;
+
+ public slots:
+  void cmdPickProjectFile_Click();
+  void cmdPickTemplate_Click();
+  void cmdPickOutFolder_Click();
+  void cmdCreate_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectEvents();
+  void Form_Load();
+  std::string PickerStartFolder(const std::string& current) const;
+  void RunCreate();
+  bool Confirm(const std::string& folder);
+  bool EmptyOutputFolder(const std::string& folder);
+  bool RefuseProtectedFolder(const std::string& folder);
+  void BeginRunningState();
+  void EndRunningState();
+  void ProcessEventsNow();
+  void FlushStatus();
+
+  Environment env_;
+  std::unique_ptr<CTemplateWriter> writer_;
+  bool running_ = false;
+  bool deleteOnClose_ = false;
+  bool closedWhileRunning_ = false;
+
+  QGroupBox* frmProject = nullptr;
+  QLineEdit* txtProjectFile = nullptr;
+  QPushButton* cmdPickProjectFile = nullptr;
+  QGroupBox* frmInclude = nullptr;
+  QCheckBox* chkIncludeClasses = nullptr;
+  QCheckBox* chkIncludeStructures = nullptr;
+  QCheckBox* chkIncludeEnums = nullptr;
+  QGroupBox* frmTemplate = nullptr;
+  QLineEdit* txtTemplate = nullptr;
+  QPushButton* cmdPickTemplate = nullptr;
+  QGroupBox* frmOutFolder = nullptr;
+  QLineEdit* txtOutFolder = nullptr;
+  QPushButton* cmdPickOutFolder = nullptr;
+  QLabel* Label1 = nullptr;
+  QComboBox* cboFileExt = nullptr;
+  QPushButton* cmdCreate = nullptr;
+  QLineEdit* txtStatus = nullptr;
+  QLineEdit* txtStatus2 = nullptr;
+  QLineEdit* txtStatus3 = nullptr;
+  QLineEdit* txtPercent = nullptr;
+
+  // Status texts as the writer set them, and what the boxes show: boxes are
+  // only updated when events are processed and only when their text changed.
+  std::array<std::string, 4> statusPending_;
+  std::array<std::string, 4> statusShown_;
+  QElapsedTimer sinceEvents_;
+};

@@ -1,0 +1,26 @@
+#include "app/quorvex_environment.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <memory>
+
+#include "app/ftest_quorvex.h"
+#include "app/qt_dialogs.h"
+
+namespace MQuorvexEnvironment {
+
+void Main() {
+  FTestQuorvex::Environment env;
+  env.Dialogs = std::make_shared<QtFileDialogs>();
+  env.Messages = std::make_shared<QtMessageBoxes>();
+  // The command-line text: the arguments after the program's name, as one
+  // line, which the window splits at ",".
+  env.CommandLine = QCoreApplication::arguments().mid(1).join(' ').toStdString();
+  env.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+
+  auto* window = new FTestQuorvex(std::move(env));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+}
+
+}  // namespace MQuorvexEnvironment
