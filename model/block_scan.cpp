@@ -1,0 +1,69 @@
+#include "model/block_scan.h"
+
+#include "components/text.h"
+#include "model/class_module.h"
+
+namespace block_scan {
+
+namespace {
+
+constexpr std::string_view kExposed = "Attribute VB_Exposed";
+
+// Scans one class file; `exposed` carries over from file to file.
+void ScanFile(const CStringList& lines, const Keywords& keywords, bool& exposed, const MakeItem& make) {
+  const int32_t count = lines.Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    std::string_view line = lines.Item(i)->Value;
+    if (!exposed) {
+      exposed = text::StartsWithNoCase(line, kExposed);
+      continue;
+    }
+    if (!IsHeadLine(line, keywords)) continue;
+    // The end line is the first one after the head. A further head line
+    // before it means this head has none; the scan goes on at that line, so
+    // every line is looked at a bounded number of times.
+    int32_t j = i + 1;
+    bool ended = false;
+    for (; j <= count; ++j) {
+      std::string_view next = lines.Item(j)->Value;
+      if (IsEndLine(next, keywords)) {
+        ended = true;
+        break;
+      }
+      if (IsHeadLine(next, keywords)) break;
+    }
+    if (ended) make(std::string(HeadName(line, keywords)), lines.SubList(i, j));
+    i = ended ? j : j - 1;
+  }
+}
+
+}  // namespace
+
+bool IsHeadLine(std::string_view line, const Keywords& keywords) {
+  return text::StartsWithKeyword(text::TrimLeft(line), keywords.head);
+}
+
+bool IsEndLine(std::string_view line, const Keywords& keywords) {
+  std::string_view t = text::TrimLeft(line);
+  // The cheap test first: most lines do not begin with the keyword at all.
+  if (!text::StartsWithNoCase(t, keywords.end)) return false;
+  return text::StartsWithKeyword(text::CutComment(t), keywords.end);
+}
+
+std::string_view HeadName(std::string_view line, const Keywords& keywords) {
+  std::string_view t = text::CutComment(line);
+  return t.size() <= keywords.head.size() ? std::string_view() : text::Trim(t.substr(keywords.head.size()));
+}
+
+void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
+  if (classes.Count() == 0) classes.Refresh();
+  bool exposed = false;
+  CStringList lines;
+  for (const std::shared_ptr<CClass>& cls : classes) {
+    if (!cls) continue;
+    lines.LoadFromFile(cls->File());
+    ScanFile(lines, keywords, exposed, make);
+  }
+}
+
+}  // namespace block_scan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "components/string_list.h"
+
+class NClasses;
+
+// The one scan behind the public user-defined types and the public
+// enumerations of a project: it finds every block that begins with a head
+// line ("Public Type Name") and ends with an end line ("End Type") in the
+// source files of the classes, and hands each one over to be made an item.
+namespace block_scan {
+
+struct Keywords {
+  std::string_view head;  // "Public Type", "Public Enum"
+  std::string_view end;   // "End Type", "End Enum"
+};
+
+// Makes and appends one item from a block's name and its lines (head line
+// through end line, as they stand in the file).
+using MakeItem = std::function<void(const std::string& name, std::shared_ptr<CStringList> lines)>;
+
+// True when `line` is a head line: the head keyword, ending at a word end,
+// after any leading blanks.
+bool IsHeadLine(std::string_view line, const Keywords& keywords);
+// True when `line` is an end line: after the comment is cut and the text
+// trimmed, it begins with the end keyword, ending at a word end.
+bool IsEndLine(std::string_view line, const Keywords& keywords);
+// The name a head line gives: the text after the head keyword, comment cut,
+// trimmed.
+std::string_view HeadName(std::string_view line, const Keywords& keywords);
+
+// Goes through the class files of `classes` (refreshed first when empty) in
+// order, each read once, and calls `make` for every block in file order.
+// Lines are passed over until one beginning "Attribute VB_Exposed" has been
+// seen, once for the whole scan. A head line without an end line after it,
+// before the next head line, gives nothing; the next head line is still
+// found. A failure of `make` ends the scan; what was made stays.
+void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make);
+
+}  // namespace block_scan

@@ -1,0 +1,127 @@
+#include "model/block_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/block_test_project.h"
+#include "model/enumeration.h"
+#include "model/structure.h"
+
+namespace {
+
+using block_test::ClassText;
+using block_test::Project;
+using Names = std::vector<std::string>;
+
+template <class Collection>
+Names NamesOf(const std::shared_ptr<Collection>& collection) {
+  collection->Refresh();
+  Names names;
+  for (const auto& item : *collection) names.push_back(item->Name());
+  return names;
+}
+
+Names StructureNames(const Project& p) { return NamesOf(p.project->Structures()); }
+Names EnumNames(const Project& p) { return NamesOf(p.project->Enums()); }
+
+TEST(BlockScan, KeywordsEndAtAWordEndAndEndLinesMayBeIndented) {
+  Project p({{"C1", ClassText("C1", {
+                            "Public Types As Long",
+                            "Public TypeX As Long",
+                            "Public Enumerator As Long",
+                            "public type Lower",
+                            "  x As Long",
+                            "end type",
+                            "  Public Type Indented",
+                            "  x As Long",
+                            "    End Type",
+                            "Public Type Commented ' it's \"quoted\"",
+                            "  x As Long",
+                            "End Type ' done",
+                            "Public Type  Spaced  ",
+                            "  x As Long",
+                            "End Typed As Long",
+                            "End Type",
+                            "Public Enum\tTabbed",
+                            "  a",
+                            "End Enum",
+                            "Private Type Hidden",
+                            "  x As Long",
+                            "End Type",
+                        })}});
+  EXPECT_EQ(StructureNames(p), (Names{"Lower", "Indented", "Commented", "Spaced"}));
+  EXPECT_EQ(EnumNames(p), (Names{"Tabbed"}));
+  auto spaced = p.project->Structures()->Item(4);
+  ASSERT_NE(spaced, nullptr);
+  spaced->Elements()->Refresh();
+  EXPECT_EQ(spaced->Elements()->Count(), 2) << "\"End Typed\" is no end line";
+}
+
+TEST(BlockScan, AHeadWithoutEndGivesNothingAndTheNextHeadIsStillFound) {
+  Project p({{"C1", ClassText("C1", {
+                            "Public Type Unfinished",
+                            "  lost As Long",
+                            "Public Type Whole",
+                            "  kept As Long",
+                            "End Type",
+                            "Public Type AtTheEnd",
+                            "  lost As Long",
+                        })}});
+  EXPECT_EQ(StructureNames(p), (Names{"Whole"}));
+  auto whole = p.project->Structures()->Item(1);
+  ASSERT_NE(whole, nullptr);
+  whole->Elements()->Refresh();
+  ASSERT_EQ(whole->Elements()->Count(), 1);
+  EXPECT_EQ(whole->Elements()->Item(1)->Name(), "kept");
+}
+
+TEST(BlockScan, ExposedAttributeIsLookedForOnceForTheWholeScan) {
+  // The first class has its type above the attribute line; the second class
+  // has no attribute line at all and is scanned from its first line.
+  std::string early = "Public Type Early\r\n  x As Long\r\nEnd Type\r\n" +
+                      ClassText("C1", {"Public Type Late", "  x As Long", "End Type"});
+  Project p({{"C1", early},
+             {"C2", "Public Type NoHeader\r\n  x As Long\r\nEnd Type\r\nPublic Enum E2\r\n  a\r\nEnd Enum\r\n"}});
+  EXPECT_EQ(StructureNames(p), (Names{"Late", "NoHeader"}));
+  EXPECT_EQ(EnumNames(p), (Names{"E2"}));
+}
+
+TEST(BlockScan, ClassesInOrderSameNamesKeptMissingFilesPassedOver) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  x As Long", "End Type", "Public Enum Colors",
+                                     "  Red", "End Enum", "Public Type Point", "  y As Long", "End Type"})},
+             {"C2", ClassText("C2", {"Public Enum Colors", "  Blue", "End Enum", "Public Type Point",
+                                     "  z As Long", "End Type"})}});
+  std::filesystem::remove(p.dir / "C1.cls");
+  quorvex_test::WriteFile(p.dir / "C0.cls", ClassText("C0", {"Public Type Missing", "End Type"}));
+  EXPECT_EQ(StructureNames(p), (Names{"Point"})) << "C1 is gone; C2 still scanned";
+  quorvex_test::WriteFile(p.dir / "C1.cls", ClassText("C1", {"Public Type Point", "  x As Long", "End Type",
+                                                             "Public Type Point", "  y As Long", "End Type"}));
+  EXPECT_EQ(StructureNames(p), (Names{"Point", "Point", "Point"})) << "every Refresh reads the files again";
+  EXPECT_EQ(EnumNames(p), (Names{"Colors"}));
+}
+
+TEST(BlockScan, LongFilesAreReadWholeAndManyOpenHeadsStayLinear) {
+  std::string text = ClassText("C1", {});
+  for (int k = 0; k < 40000; ++k) text += "' filler line\r\n";
+  text += "Public Enum Far\r\n  a\r\nEnd Enum\r\n";
+  // A hundred thousand heads that never end: each search stops at the next.
+  for (int k = 0; k < 100000; ++k) text += "Public Type Open\r\n";
+  text += "Public Type Last\r\n  x As Long\r\nEnd Type\r\n";
+  Project p({{"C1", text}});
+  EXPECT_EQ(EnumNames(p), (Names{"Far"}));
+  EXPECT_EQ(StructureNames(p), (Names{"Last"}));
+}
+
+TEST(BlockScan, LineTests) {
+  const block_scan::Keywords type{"Public Type", "End Type"};
+  EXPECT_TRUE(block_scan::IsHeadLine("Public Type", type));
+  EXPECT_FALSE(block_scan::IsHeadLine("Public Type_", type));
+  EXPECT_TRUE(block_scan::IsEndLine("End Type'x", type)) << "the comment is cut before the test";
+  EXPECT_FALSE(block_scan::IsEndLine("' End Type", type));
+  EXPECT_EQ(block_scan::HeadName("Public Type Rect 'a 'b", type), "Rect");
+  EXPECT_EQ(block_scan::HeadName("Public Type", type), "");
+}
+
+}  // namespace

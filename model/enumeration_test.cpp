@@ -1,0 +1,109 @@
+#include "model/enumeration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/block_test_project.h"
+#include "model/structure.h"
+
+namespace {
+
+using block_test::ClassText;
+using block_test::Project;
+using Lines = std::vector<std::string>;
+
+// "Name=Value [ValueText]" of every constant of the one enumeration that
+// `body` (the lines between head and end line) makes.
+Lines ConstantsOf(std::initializer_list<std::string_view> body) {
+  std::vector<std::string_view> lines{"Public Enum E"};
+  lines.insert(lines.end(), body);
+  lines.push_back("End Enum");
+  std::string text = ClassText("C1", {});
+  for (std::string_view line : lines) text += std::string(line) + "\r\n";
+  Project p({{"C1", text}});
+  p.project->Enums()->Refresh();
+  Lines out;
+  auto e = p.project->Enums()->Item(1);
+  if (!e) return out;
+  e->Constants()->Refresh();
+  for (const auto& c : *e->Constants())
+    out.push_back(c->Name() + "=" + std::to_string(c->Value()) + " [" + c->ValueText() + "]");
+  return out;
+}
+
+TEST(Enumerations, NumberingFollowsVb) {
+  EXPECT_EQ(ConstantsOf({"First", "Second", "Third"}), (Lines{"First=0 []", "Second=1 []", "Third=2 []"}));
+  // Blank and comment lines take no number; an explicit 0 restarts.
+  EXPECT_EQ(ConstantsOf({"Red = 2", "Green", "", "  ' a comment", "Blue = 0", "Black", "Gray = -1", "White"}),
+            (Lines{"Red=2 [2]", "Green=3 []", "Blue=0 [0]", "Black=1 []", "Gray=-1 [-1]", "White=0 []"}));
+  EXPECT_EQ(ConstantsOf({"lMin = &H80000000", "lAbove", "lMax = 2147483647", "lOver", "lNext"}),
+            (Lines{"lMin=-2147483648 [&H80000000]", "lAbove=-2147483647 []", "lMax=2147483647 [2147483647]",
+                   "lOver=0 []", "lNext=1 []"}));
+}
+
+TEST(Enumerations, ValuesAreWorkedOutFromEarlierConstants) {
+  EXPECT_EQ(ConstantsOf({"fRead = &H1", "fWrite = &H2", "fBoth = FREAD Or fwrite", "fHigh = &H8000",
+                         "fHighLong = &H8000&", "fNeg = -fHighLong", "fNext", "fMask = Not fBoth And &HFF"}),
+            (Lines{"fRead=1 [&H1]", "fWrite=2 [&H2]", "fBoth=3 [FREAD Or fwrite]", "fHigh=-32768 [&H8000]",
+                   "fHighLong=32768 [&H8000&]", "fNeg=-32768 [-fHighLong]", "fNext=-32767 []",
+                   "fMask=252 [Not fBoth And &HFF]"}));
+  EXPECT_EQ(ConstantsOf({"[_First] = 1", "Middle", "[_Last] = [_First] + 5", "Again = _last * 2"}),
+            (Lines{"[_First]=1 [1]", "Middle=2 []", "[_Last]=6 [[_First] + 5]", "Again=12 [_last * 2]"}));
+  EXPECT_EQ(ConstantsOf({"Größe = 4", "Mehr = GRÖßE * 2"}),
+            (Lines{"Größe=4 [4]", "Mehr=8 [GRÖßE * 2]"}));
+}
+
+TEST(Enumerations, WhatCannotBeWorkedOutIsKeptWithValueZero) {
+  EXPECT_EQ(ConstantsOf({"a = 5", "fExternal = vbBlack", "fAfter", "fCall = Len(\"it's\")", "fUses = fExternal + 1",
+                         "fLater = fLast", "fLast", "fSelf = fSelf", "fDiv = 1 \\ 0"}),
+            (Lines{"a=5 [5]", "fExternal=0 [vbBlack]", "fAfter=1 []", "fCall=0 [Len(\"it's\")]", "fUses=0 [fExternal + 1]",
+                   "fLater=0 [fLast]", "fLast=1 []", "fSelf=0 [fSelf]", "fDiv=0 [1 \\ 0]"}));
+}
+
+TEST(Enumerations, CommentsAreCutOutsideStringLiterals) {
+  Project p({{"C1", ClassText("C1", {"Public Enum Flags ' it's a flag set", "  fComment = 5 ' five, it's said",
+                                     "  fNoValue ' = 99", "  fText = Len(\"a'b\") ' call", "End Enum"})}});
+  p.project->Enums()->Refresh();
+  ASSERT_EQ(p.project->Enums()->Count(), 1);
+  auto flags = p.project->Enums()->Item(1);
+  EXPECT_EQ(flags->Name(), "Flags");
+  flags->Constants()->Refresh();
+  ASSERT_EQ(flags->Constants()->Count(), 3);
+  auto c1 = flags->Constants()->Item(1), c2 = flags->Constants()->Item(2), c3 = flags->Constants()->Item(3);
+  EXPECT_EQ(c1->Signature(), "fComment = 5");
+  EXPECT_EQ(c1->Value(), 5);
+  EXPECT_EQ(c2->Signature(), "fNoValue");
+  EXPECT_EQ(c2->Value(), 6);
+  EXPECT_EQ(c3->Signature(), "fText = Len(\"a'b\")");
+  EXPECT_EQ(c3->ValueText(), "Len(\"a'b\")");
+}
+
+TEST(Enumerations, PropertiesAreReadByNameAndRefreshDoesNotDouble) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "End Type", "Public Enum Colors",
+                                     "  Gray = -1", "  White", "End Enum"})}});
+  auto enums = p.project->Enums();
+  enums->Refresh();
+  enums->Refresh();
+  ASSERT_EQ(enums->Count(), 1);
+  p.project->Structures()->Refresh();
+  EXPECT_EQ(p.project->Structures()->Count(), 1) << "a type and an enumeration in one file";
+  auto colors = enums->Item(1);
+  EXPECT_EQ(colors->GetPropertyText("name"), "Colors");
+  EXPECT_TRUE(std::holds_alternative<PropertyObject>(colors->GetProperty("CONSTANTS")));
+  colors->Constants()->Refresh();
+  colors->Constants()->Refresh();
+  ASSERT_EQ(colors->Constants()->Count(), 2);
+  EXPECT_EQ(colors->Constants()->Parent(), colors);
+  auto gray = colors->Constants()->Item(1), white = colors->Constants()->Item(2);
+  EXPECT_EQ(gray->GetPropertyText("Signature"), "Gray = -1");
+  EXPECT_EQ(gray->GetPropertyText("NAME"), "Gray");
+  EXPECT_EQ(gray->GetPropertyText("value"), "-1");
+  EXPECT_EQ(gray->GetPropertyText("valuetext"), "-1");
+  EXPECT_EQ(white->GetPropertyText("ValueText"), "");
+  EXPECT_EQ(white->GetPropertyText("Value"), "0");
+  EXPECT_EQ(white->GetPropertyText("TypeName"), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "model/structure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/block_test_project.h"
+
+namespace {
+
+using block_test::ClassText;
+using block_test::Project;
+
+// "Signature|Name|TypeName" of every element of structure `index`.
+std::vector<std::string> ElementsOf(const Project& p, int32_t index) {
+  std::vector<std::string> out;
+  auto structure = p.project->Structures()->Item(index);
+  if (!structure) return out;
+  structure->Elements()->Refresh();
+  for (const auto& e : *structure->Elements()) out.push_back(e->Signature() + "|" + e->Name() + "|" + e->TypeName());
+  return out;
+}
+
+TEST(Structures, ElementsAreTheLinesThatHoldMoreThanAComment) {
+  Project p({{"C1", ClassText("C1", {
+                            "Public Type Rect ' it's a rectangle",
+                            "    ' corner points",
+                            "    TopLeft As Point",
+                            "",
+                            "    \t",
+                            "    BottomRight As Point ' the other one, it's \"As Point\"",
+                            "End Type",
+                            "Public Type Spaced",
+                            "    Caption As String * 40",
+                            "    Points(1 To 10) As Long",
+                            "    Grid(0 To 2, 0 To 2) As Double",
+                            "    Untyped",
+                            "    Tag as Variant ' note: it's a tag",
+                            "    Handle  As   Long",
+                            "  End Type",
+                        })}});
+  p.project->Structures()->Refresh();
+  ASSERT_EQ(p.project->Structures()->Count(), 2);
+  EXPECT_EQ(ElementsOf(p, 1), (std::vector<std::string>{"TopLeft As Point|TopLeft|Point",
+                                                         "BottomRight As Point|BottomRight|Point"}));
+  EXPECT_EQ(ElementsOf(p, 2), (std::vector<std::string>{
+                                  "Caption As String * 40|Caption|String * 40",
+                                  "Points(1 To 10) As Long|Points(1 To 10)|Long",
+                                  "Grid(0 To 2, 0 To 2) As Double|Grid(0 To 2, 0 To 2)|Double",
+                                  "Untyped||",
+                                  "Tag as Variant|Tag|Variant",
+                                  "Handle  As   Long|Handle|Long",
+                              }));
+}
+
+TEST(Structures, ElementsComeFromTheKeptLinesAndRefreshDoesNotDouble) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long", "End Type"})}});
+  auto structures = p.project->Structures();
+  structures->Refresh();
+  structures->Refresh();
+  ASSERT_EQ(structures->Count(), 1);
+  auto point = structures->Item(1);
+  EXPECT_EQ(point->Elements()->Parent(), point);
+  std::filesystem::remove(p.dir / "C1.cls");
+  point->Elements()->Refresh();
+  point->Elements()->Refresh();
+  EXPECT_EQ(point->Elements()->Count(), 2) << "elements are read from the block's lines, not the file";
+}
+
+TEST(Structures, AnEmptyNameGivesAStructureWithoutElements) {
+  Project p({{"C1", ClassText("C1", {"Public Type ' no name", "  X As Long", "End Type"})}});
+  p.project->Structures()->Refresh();
+  ASSERT_EQ(p.project->Structures()->Count(), 1);
+  auto nameless = p.project->Structures()->Item(1);
+  EXPECT_EQ(nameless->Name(), "");
+  nameless->Elements()->Refresh();
+  EXPECT_EQ(nameless->Elements()->Count(), 0);
+  EXPECT_EQ(nameless->Elements()->Parent(), nullptr);
+}
+
+TEST(Structures, PropertiesAreReadByName) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "End Type"})}});
+  p.project->Structures()->Refresh();
+  auto point = p.project->Structures()->Item(1);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetPropertyText("NAME"), "Point");
+  EXPECT_TRUE(std::holds_alternative<PropertyObject>(point->GetProperty("elements")));
+  EXPECT_EQ(point->GetPropertyText("Elements"), std::nullopt);
+  EXPECT_EQ(point->GetPropertyText("Lines"), std::nullopt);
+  point->Elements()->Refresh();
+  auto x = point->Elements()->Item(1);
+  EXPECT_EQ(x->GetPropertyText("signature"), "X As Long");
+  EXPECT_EQ(x->GetPropertyText("Name"), "X");
+  EXPECT_EQ(x->GetPropertyText("typename"), "Long");
+  EXPECT_EQ(x->GetPropertyText("Value"), std::nullopt);
+}
+
+}  // namespace
