@@ -1,0 +1,130 @@
+// Fuzzes the template sections and the placeholder expansion: the input is a
+// template and the property values of a model object, and every section of
+// the walk's 19 names (and a few the template itself names) is looked up and
+// expanded against that object, with and without markup escaping.
+//
+// Input: the template's text, then a line "--8<--", then one property per
+// line as name=value. A value that is a whole number is a number, True and
+// False are Booleans, and a name ending in "*" is an object without a text
+// form (a collection).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "components/string_list.h"
+#include "components/text.h"
+#include "model/model_object.h"
+#include "writer/placeholder_expansion.h"
+#include "writer/template_sections.h"
+
+namespace {
+
+constexpr std::string_view kCut = "\n--8<--\n";
+
+constexpr std::string_view kSections[] = {
+    "StartProject", "EndProject", "StartClasses", "EndClasses", "StartStructures", "EndStructures",
+    "StartEnums", "EndEnums", "StartClass", "EndClass", "StartMember", "EndMember", "Parameter",
+    "StartStructure", "EndStructure", "Element", "StartEnum", "EndEnum", "Constant", "",
+};
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+// A model object whose properties come from the fuzz input.
+class FuzzObject : public CModelObject {
+ public:
+  explicit FuzzObject(std::string_view text) {
+    CStringList lines;
+    lines.LoadFromBytes(text);
+    for (const CStringItem& item : lines) {
+      size_t eq = item.Value.find('=');
+      if (eq == std::string::npos) continue;
+      std::string name = item.Value.substr(0, eq);
+      std::string value = item.Value.substr(eq + 1);
+      if (!name.empty() && name.back() == '*') {
+        name.pop_back();
+        properties_[text::Fold(name)] = PropertyObject{std::make_shared<int>(0)};
+      } else {
+        properties_[text::Fold(name)] = Typed(value);
+      }
+    }
+  }
+
+  PropertyValue GetProperty(std::string_view name) const override {
+    auto it = properties_.find(text::Fold(name));
+    return it == properties_.end() ? PropertyValue{} : it->second;
+  }
+
+ private:
+  static PropertyValue Typed(const std::string& value) {
+    if (text::EqualsNoCase(value, "True")) return true;
+    if (text::EqualsNoCase(value, "False")) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(value.c_str(), &end, 10);
+    if (!value.empty() && *end == '\0' && errno == 0 && n >= INT32_MIN && n <= INT32_MAX)
+      return static_cast<int32_t>(n);
+    return value;
+  }
+
+  std::map<std::string, PropertyValue> properties_;
+};
+
+bool HasMarks(std::string_view line) { return line.find_first_of("$%") != std::string_view::npos; }
+
+void ExpandSection(const CTemplateSections& sections, std::string_view name, const CModelObject* obj,
+                   const ExpansionOptions& options) {
+  std::shared_ptr<CStringList> lines = sections.GetSectionLines(name);
+  SectionKindConstants kind = sections.GetSectionKind(name);
+  if (name.empty()) {
+    Require(lines == nullptr && kind == secNone);
+    return;
+  }
+  Require(lines != nullptr);
+  if (kind == secNone) Require(lines->Count() == 0);
+  CStringList expanded = *lines;
+  Require(ExpandLines(expanded, obj, options));
+  Require(expanded.Count() == lines->Count());
+  for (int32_t i = 1; i <= lines->Count(); ++i) {
+    const std::string& before = lines->Item(i)->Value;
+    // A body line never begins with a mark; a line without "$" and "%" is
+    // written as it stands.
+    Require(before.empty() || (before[0] != '#' && before[0] != '@'));
+    if (!HasMarks(before)) Require(expanded.Item(i)->Value == before);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view properties;
+  if (size_t cut = input.find(kCut); cut != std::string_view::npos) {
+    properties = input.substr(cut + kCut.size());
+    input = input.substr(0, cut);
+  }
+
+  auto lines = std::make_shared<CStringList>();
+  lines->LoadFromBytes(input);
+  const CTemplateSections sections(lines);
+  const FuzzObject object(properties);
+
+  ExpansionOptions plain;
+  ExpansionOptions markup;
+  markup.escapeMarkup = true;
+  for (std::string_view name : kSections) {
+    ExpandSection(sections, name, &object, plain);
+    ExpandSection(sections, name, nullptr, markup);
+  }
+  // Heads the template names itself, whatever they are.
+  for (const CStringItem& item : *lines) {
+    if (item.Value.size() > 1 && (item.Value[0] == '#' || item.Value[0] == '@'))
+      ExpandSection(sections, std::string_view(item.Value).substr(1), &object, markup);
+  }
+  return 0;
+}
