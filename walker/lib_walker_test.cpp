@@ -1,0 +1,298 @@
+// The walker's callback sequences, recorded against a small project that
+// each test writes: stop rules, failure rules, and what each callback sees.
+
+#include "walker/lib_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/class_module.h"
+#include "model/enumeration.h"
+#include "model/member.h"
+#include "model/parameter.h"
+#include "model/project.h"
+#include "model/structure.h"
+#include "temp_dir.h"
+
+namespace {
+
+using quorvex_test::CrLf;
+using quorvex_test::TempDir;
+using quorvex_test::WriteFile;
+using Log = std::vector<std::string>;
+
+std::string ClassText(const std::string& name, bool exposed, std::initializer_list<std::string_view> body) {
+  std::string text = CrLf({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END"});
+  text += "Attribute VB_Name = \"" + name + "\"\r\n";
+  text += CrLf({"Attribute VB_GlobalNameSpace = False", "Attribute VB_Creatable = True"});
+  text += exposed ? "Attribute VB_Exposed = True\r\n" : "Attribute VB_Exposed = False\r\n";
+  text += CrLf(body);
+  return text;
+}
+
+// Lib.vbp with the classes A, Hidden (private), B and C. A has F(x, y) and
+// G(); Hidden has H; B has the type Pt (X, Y) and the enumeration Color
+// (Red, Green); C has K(z).
+class Walk : public ::testing::Test {
+ protected:
+  Walk() {
+    WriteFile(dir / "Lib.vbp", CrLf({"Type=OleDll", "Class=A; A.cls", "Class=Hidden; Hidden.cls", "Class=B; B.cls",
+                                     "Class=C; C.cls", "Title=\"Lib\""}));
+    WriteFile(dir / "A.cls", ClassText("A", true,
+                                       {"Public Function F(ByVal x As Long, ByVal y As Long) As Long", "End Function",
+                                        "Public Sub G()", "End Sub"}));
+    WriteFile(dir / "Hidden.cls", ClassText("Hidden", false, {"Public Sub H()", "End Sub"}));
+    WriteFile(dir / "B.cls", ClassText("B", true,
+                                       {"Public Type Pt", "    X As Long", "    Y As Long", "End Type",
+                                        "Public Enum Color", "    Red", "    Green", "End Enum"}));
+    WriteFile(dir / "C.cls", ClassText("C", true, {"Public Sub K(ByVal z As Long)", "End Sub"}));
+    project = dir / "Lib.vbp";
+  }
+  TempDir dir;
+  std::string project;
+};
+
+// Records every callback with what it sees of the collections it opens.
+// `stopAt` makes that event return true; `throwAt` makes it throw.
+class Recorder : public ILibUser {
+ public:
+  Log log;
+  std::string stopAt;
+  std::string throwAt;
+  std::shared_ptr<CProject> seen;
+
+  void StartProject(const std::shared_ptr<CProject>& prj) override {
+    seen = prj;
+    Event("StartProject " + prj->Name() + Count(" classes=", prj->Classes()));
+  }
+  void EndProject(const std::shared_ptr<CProject>& prj) override { Event("EndProject " + prj->Name()); }
+  void StartClasses(const std::shared_ptr<CProject>& prj) override {
+    Event("StartClasses" + Count(" classes=", prj->Classes()));
+  }
+  void EndClasses(const std::shared_ptr<CProject>& prj) override {
+    std::string hidden;
+    for (const auto& c : *prj->Classes())
+      if (c->Name() == "Hidden") hidden = Count(" hidden members=", c->Members());
+    Event("EndClasses" + Count(" classes=", prj->Classes()) + hidden);
+  }
+  void StartStructures(const std::shared_ptr<CProject>& prj) override {
+    Event("StartStructures" + Count(" structures=", prj->Structures()));
+  }
+  void EndStructures(const std::shared_ptr<CProject>&) override { Event("EndStructures"); }
+  void StartEnums(const std::shared_ptr<CProject>& prj) override { Event("StartEnums" + Count(" enums=", prj->Enums())); }
+  void EndEnums(const std::shared_ptr<CProject>&) override { Event("EndEnums"); }
+  bool StartClass(const std::shared_ptr<CClass>& c) override {
+    return Event("StartClass " + c->Name() + " instancing=" + std::to_string(c->Instancing()) +
+                 Count(" members=", c->Members()));
+  }
+  bool EndClass(const std::shared_ptr<CClass>& c) override {
+    return Event("EndClass " + c->Name() + Count(" members=", c->Members()));
+  }
+  bool StartMember(const std::shared_ptr<CMember>& m) override {
+    return Event("StartMember " + m->Name() + Count(" parameters=", m->Parameters()));
+  }
+  bool EndMember(const std::shared_ptr<CMember>& m) override {
+    return Event("EndMember " + m->Name() + Count(" parameters=", m->Parameters()));
+  }
+  bool Parameter(const std::shared_ptr<CParameter>& p) override { return Event("Parameter " + p->Name()); }
+  bool StartStructure(const std::shared_ptr<CStructure>& s) override {
+    return Event("StartStructure " + s->Name() + Count(" elements=", s->Elements()));
+  }
+  bool EndStructure(const std::shared_ptr<CStructure>& s) override {
+    return Event("EndStructure " + s->Name() + Count(" elements=", s->Elements()));
+  }
+  bool Element(const std::shared_ptr<CElement>& e) override { return Event("Element " + e->Name()); }
+  bool StartEnum(const std::shared_ptr<CEnum>& e) override {
+    return Event("StartEnum " + e->Name() + Count(" constants=", e->Constants()));
+  }
+  bool EndEnum(const std::shared_ptr<CEnum>& e) override {
+    return Event("EndEnum " + e->Name() + Count(" constants=", e->Constants()));
+  }
+  bool Constant(const std::shared_ptr<CConstant>& c) override { return Event("Constant " + c->Name()); }
+
+ private:
+  template <class C>
+  static std::string Count(const char* label, const std::shared_ptr<C>& collection) {
+    return label + std::to_string(collection ? collection->Count() : -1);
+  }
+  bool Event(const std::string& event) {
+    log.push_back(event);
+    std::string key = event.substr(0, event.find(' ', event.find(' ') + 1));  // e.g. "StartClass B"
+    if (key == throwAt || event == throwAt) throw std::runtime_error(event);
+    return key == stopAt || event == stopAt;
+  }
+};
+
+Log Walked(Recorder& r, const std::string& project, bool classes, bool structures, bool enums,
+        CLibWalker* walker = nullptr) {
+  CLibWalker own;
+  CLibWalker& w = walker ? *walker : own;
+  w.Create(r, project, classes, structures, enums);
+  return r.log;
+}
+
+TEST_F(Walk, AWholeWalkAndWhatEachCallbackSees) {
+  Recorder r;
+  CLibWalker walker;
+  walker.ProcessPendingMessages = [&r] { r.log.push_back("pending"); };
+  EXPECT_EQ(Walked(r, project, true, true, true, &walker),
+            (Log{"StartProject Lib classes=0",
+                 "StartClasses classes=0",
+                 "StartClass A instancing=5 members=0",
+                 "StartMember F parameters=0",
+                 "Parameter x",
+                 "Parameter y",
+                 "EndMember F parameters=2",
+                 "StartMember G parameters=0",
+                 "EndMember G parameters=0",
+                 "EndClass A members=2",
+                 "StartClass B instancing=5 members=0",
+                 "EndClass B members=0",
+                 "StartClass C instancing=5 members=0",
+                 "StartMember K parameters=0",
+                 "Parameter z",
+                 "EndMember K parameters=1",
+                 "EndClass C members=1",
+                 "EndClasses classes=4 hidden members=0",  // a private class's members are never read
+                 "StartStructures structures=0",
+                 "pending",
+                 "StartStructure Pt elements=0",
+                 "Element X",
+                 "Element Y",
+                 "EndStructure Pt elements=2",
+                 "EndStructures",
+                 "StartEnums enums=0",
+                 "StartEnum Color constants=0",
+                 "Constant Red",
+                 "Constant Green",
+                 "EndEnum Color constants=2",
+                 "EndEnums",
+                 "EndProject Lib"}));
+  // The project was cleaned up and dropped: its collections are gone.
+  ASSERT_TRUE(r.seen);
+  EXPECT_EQ(r.seen->Classes(), nullptr);
+}
+
+TEST_F(Walk, EmptyPathsNoGroupsAndUnreadableProjects) {
+  Recorder none;
+  EXPECT_EQ(Walked(none, "", true, true, true), Log{});
+  EXPECT_EQ(none.seen, nullptr);
+
+  Recorder noGroups;
+  EXPECT_EQ(Walked(noGroups, project, false, false, false), (Log{"StartProject Lib classes=0", "EndProject Lib"}));
+
+  Recorder unreadable;
+  EXPECT_EQ(Walked(unreadable, dir / "missing.vbp", true, true, true),
+            (Log{"StartProject  classes=0", "StartClasses classes=0", "EndClasses classes=0",
+                 "StartStructures structures=0", "EndStructures", "StartEnums enums=0", "EndEnums",
+                 "EndProject "}));  // an unreadable project has an empty Name
+
+  Recorder structuresOnly;
+  Log log = Walked(structuresOnly, project, false, true, false);
+  EXPECT_EQ(log.front(), "StartProject Lib classes=0");
+  EXPECT_EQ(log[1], "StartStructures structures=0");
+  EXPECT_EQ(log.back(), "EndProject Lib");
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("StartClass", 0) == 0; }),
+            0);
+}
+
+TEST_F(Walk, TrueEndsOnlyTheLoopItWasMadeIn) {
+  Recorder stopClass;
+  stopClass.stopAt = "StartClass B";
+  EXPECT_EQ(Walked(stopClass, project, true, false, true),
+            (Log{"StartProject Lib classes=0", "StartClasses classes=0", "StartClass A instancing=5 members=0",
+                 "StartMember F parameters=0", "Parameter x", "Parameter y", "EndMember F parameters=2",
+                 "StartMember G parameters=0", "EndMember G parameters=0", "EndClass A members=2",
+                 "StartClass B instancing=5 members=0", "EndClasses classes=4 hidden members=0",
+                 "StartEnums enums=0", "StartEnum Color constants=0", "Constant Red", "Constant Green",
+                 "EndEnum Color constants=2", "EndEnums", "EndProject Lib"}));
+
+  Recorder stopParameter;
+  stopParameter.stopAt = "Parameter x";
+  Log log = Walked(stopParameter, project, true, false, false);
+  EXPECT_EQ(Log(log.begin() + 3, log.begin() + 7),
+            (Log{"StartMember F parameters=0", "Parameter x", "EndMember F parameters=2", "StartMember G parameters=0"}));
+
+  Recorder stopEndMember;
+  stopEndMember.stopAt = "EndMember F";
+  log = Walked(stopEndMember, project, true, false, false);
+  EXPECT_EQ(Log(log.begin() + 6, log.begin() + 8), (Log{"EndMember F parameters=2", "EndClass A members=2"}));
+
+  Recorder stopEndClass;
+  stopEndClass.stopAt = "EndClass A";
+  log = Walked(stopEndClass, project, true, false, false);
+  EXPECT_EQ(Log(log.end() - 3, log.end()),
+            (Log{"EndClass A members=2", "EndClasses classes=4 hidden members=0", "EndProject Lib"}));
+
+  Recorder stopStructure;
+  stopStructure.stopAt = "StartStructure Pt";
+  EXPECT_EQ(Walked(stopStructure, project, false, true, false),
+            (Log{"StartProject Lib classes=0", "StartStructures structures=0", "StartStructure Pt elements=0",
+                 "EndStructures", "EndProject Lib"}));
+
+  Recorder stopElement;
+  stopElement.stopAt = "Element X";
+  log = Walked(stopElement, project, false, true, false);
+  EXPECT_EQ(Log(log.begin() + 3, log.begin() + 5), (Log{"Element X", "EndStructure Pt elements=2"}));
+
+  Recorder stopConstant;
+  stopConstant.stopAt = "Constant Red";
+  log = Walked(stopConstant, project, false, false, true);
+  EXPECT_EQ(Log(log.begin() + 3, log.begin() + 5), (Log{"Constant Red", "EndEnum Color constants=2"}));
+}
+
+TEST_F(Walk, AFailingCallbackEndsOnlyItsStep) {
+  Recorder member;
+  member.throwAt = "StartMember F";
+  Log log = Walked(member, project, true, false, false);
+  EXPECT_EQ(Log(log.begin() + 2, log.begin() + 6),
+            (Log{"StartClass A instancing=5 members=0", "StartMember F parameters=0", "EndClass A members=2",
+                 "StartClass B instancing=5 members=0"}));
+
+  Recorder parameter;
+  parameter.throwAt = "Parameter x";
+  log = Walked(parameter, project, true, false, false);
+  EXPECT_EQ(Log(log.begin() + 4, log.begin() + 6), (Log{"Parameter x", "EndMember F parameters=2"}));
+
+  Recorder clss;
+  clss.throwAt = "EndClass A";
+  log = Walked(clss, project, true, true, false);
+  EXPECT_EQ(Log(log.begin() + 9, log.begin() + 12),
+            (Log{"EndClass A members=2", "EndClasses classes=4 hidden members=0", "StartStructures structures=0"}));
+
+  Recorder element;
+  element.throwAt = "Element X";
+  log = Walked(element, project, false, true, true);
+  EXPECT_EQ(Log(log.begin() + 3, log.begin() + 6), (Log{"Element X", "EndStructure Pt elements=2", "EndStructures"}));
+}
+
+TEST_F(Walk, AFailingProjectOrGroupCallbackEndsTheRun) {
+  Recorder start;
+  start.throwAt = "StartProject Lib";
+  EXPECT_EQ(Walked(start, project, true, true, true), (Log{"StartProject Lib classes=0", "EndProject Lib"}));
+  ASSERT_TRUE(start.seen);
+  EXPECT_EQ(start.seen->Classes(), nullptr);  // cleaned up after the failure as well
+
+  Recorder group;
+  group.throwAt = "StartStructures structures=0";
+  EXPECT_EQ(Walked(group, project, false, true, true),
+            (Log{"StartProject Lib classes=0", "StartStructures structures=0", "EndProject Lib"}));
+
+  Recorder end;
+  end.throwAt = "EndProject Lib";
+  EXPECT_NO_THROW(Walked(end, project, false, false, false));
+}
+
+TEST_F(Walk, AWalkerServesOneRunAfterAnother) {
+  CLibWalker walker;
+  Recorder first, second;
+  Log a = Walked(first, project, true, true, true, &walker);
+  Log b = Walked(second, project, true, true, true, &walker);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.size(), 31u);
+}
+
+}  // namespace
