@@ -6,6 +6,8 @@
 # -DWORK_DIR, -DCONFIG, -DGENERATOR, -DCXX_COMPILER, -DCLIENT_FLAGS, -DVERSION
 # and -DLIBDIR.
 
+cmake_minimum_required(VERSION 3.20)
+
 function(run what)
   execute_process(COMMAND ${ARGN}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -177,36 +179,81 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "quorvex-outline succeeded on a missing project file")
 endif()
 
-# 5. The example projects of the tree: every class printed is one the project
-#    file names, and at least one class is printed.
-file(GLOB examples ${SOURCE_DIR}/examples/*.vbp)
+# 5. The example projects of the tree. What they should show is read from
+#    their files with plain patterns: every class printed is named by the
+#    project file and lists each public procedure, property and variable of
+#    its module; every public type and enumeration of the modules is printed.
+set(decl_regex "^Public (Function|Sub|Event|Property Get|Property Let|Property Set|Enum|Type|[A-Za-z_][A-Za-z0-9_]*) *([A-Za-z_][A-Za-z0-9_]*)?")
+file(GLOB examples ${SOURCE_DIR}/examples/*.vbp ${SOURCE_DIR}/examples/*/*.vbp)
 foreach(example ${examples})
   run("quorvex-outline ${example}" ${client} ${example})
   set(outline "${run_output}")
-  file(STRINGS ${example} class_lines REGEX "^[Cc][Ll][Aa][Ss][Ss]=")
-  set(named)
-  foreach(line ${class_lines})
-    string(REGEX REPLACE "^......([^;]*);.*$" "\\1" name "${line}")
-    list(APPEND named "${name}")
-  endforeach()
-  # The class lines of the outline: two blanks in, between "Classes" and
-  # "Structures" (semicolons would split a CMake list, so keep them out).
+  get_filename_component(example_dir ${example} DIRECTORY)
+
+  # The outline by section: one per class, one per later group.
   string(REPLACE ";" "," lines "${outline}")
   string(REPLACE "\n" ";" lines "${lines}")
+  set(group "")
   set(printed)
-  set(in_classes FALSE)
   foreach(line ${lines})
-    if(line STREQUAL "Classes")
-      set(in_classes TRUE)
-    elseif(NOT line MATCHES "^ ")
-      set(in_classes FALSE)
-    elseif(in_classes AND line MATCHES "^  ([^ ].*) \\([A-Za-z]+\\)$")
-      list(APPEND printed "${CMAKE_MATCH_1}")
+    if(line MATCHES "^(Classes|Structures|Enumerations)$")
+      set(group ${line})
+      set(section_${group} "")
+    elseif(group STREQUAL "Classes" AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_]*) \\([A-Za-z]+\\)$")
+      set(class ${CMAKE_MATCH_1})
+      list(APPEND printed ${class})
+      set(section_class_${class} "")
+    elseif(group STREQUAL "Classes" AND line MATCHES "^    ")
+      string(APPEND section_class_${class} "${line}\n")
+    elseif(group)
+      string(APPEND section_${group} "${line}\n")
     endif()
   endforeach()
   if(NOT printed)
     message(FATAL_ERROR "no class in the outline of ${example}:\n${outline}")
   endif()
+
+  file(STRINGS ${example} class_lines REGEX "^[Cc][Ll][Aa][Ss][Ss]=")
+  set(named)
+  foreach(line ${class_lines})
+    string(STRIP "${line}" line)
+    if(line MATCHES "^......([^;]*);(.*)$")
+      set(name "${CMAKE_MATCH_1}")
+      string(STRIP "${CMAKE_MATCH_2}" file_${name})
+      list(APPEND named "${name}")
+    endif()
+  endforeach()
+
+  foreach(name ${named})
+    file(STRINGS ${example_dir}/${file_${name}} decls REGEX "${decl_regex}")
+    foreach(decl ${decls})
+      string(REGEX MATCH "${decl_regex}" decl "${decl}")
+      set(word "${CMAKE_MATCH_1}")
+      set(ident "${CMAKE_MATCH_2}")
+      if(word MATCHES "^(Enum|Type)$")
+        set(section "\n${section_Enumerations}")
+        if(word STREQUAL "Type")
+          set(section "\n${section_Structures}")
+        endif()
+        set(wanted "\n  ${ident}\n")
+      elseif(NOT name IN_LIST printed)
+        continue()  # private classes are not walked
+      else()
+        set(section "\n${section_class_${name}}")
+        if(word MATCHES "^Property ")
+          set(wanted "\n    Property ${ident}(")
+        elseif(word MATCHES "^(Function|Sub|Event)$")
+          set(wanted "\n    ${word} ${ident}(")
+        else()
+          set(wanted "\n    Property ${word}()")  # a public variable
+        endif()
+      endif()
+      string(FIND "${section}" "${wanted}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${example}: the outline lacks '${decl}' of ${name}:\n${outline}")
+      endif()
+    endforeach()
+  endforeach()
   foreach(name ${printed})
     if(NOT name IN_LIST named)
       message(FATAL_ERROR "${example}: class '${name}' is not named by the project file")
