@@ -1,0 +1,141 @@
+// Whole runs of CTemplateWriter on a small project written by the test: the
+// callbacks' status texts, objects, item names and levels, the summary, and
+// byte-identical output from identical inputs.
+
+#include "writer/template_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_writer_host.h"
+#include "temp_dir.h"
+
+namespace {
+
+using quorvex_test::CrLf;
+using quorvex_test::FakeWriterHost;
+using quorvex_test::ReadFile;
+using quorvex_test::TempDir;
+using quorvex_test::WriteFile;
+using Log = std::vector<std::string>;
+
+class WriterRun : public ::testing::Test {
+ protected:
+  WriterRun() {
+    WriteFile(src / "Lib.vbp", CrLf({"Type=OleDll", "Class=A; A.cls", "Title=\"Lib\""}));
+    WriteFile(src / "A.cls",
+              CrLf({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END", "Attribute VB_Name = \"A\"",
+                    "Attribute VB_Creatable = True", "Attribute VB_Exposed = True",
+                    "Attribute VB_Description = \"Uses <b> & 100% of $Name%\"",
+                    "Public Function F(ByVal x As Long) As Long", "End Function", "Public Type Pt", "    X As Long",
+                    "End Type", "Public Enum Color", "    Red", "End Enum"}));
+    host.folder = out.str();
+  }
+  void WriteTemplate(std::initializer_list<std::string_view> lines) { WriteFile(src / "t.qvt", CrLf(lines)); }
+
+  TempDir src, out;
+  FakeWriterHost host;
+};
+
+// Every section writes which object it got into the project's file.
+const std::initializer_list<std::string_view> kTrace = {
+    "#StartProject", "StartProject $Name%",   "@StartClasses", "StartClasses [$Name%] $Name~*?object:none%",
+    "@StartClass",   "StartClass $Name% $Instancing% $Description%",
+    "@StartMember",  "StartMember $Name%",   "@Parameter",    "Parameter $Name%",
+    "@EndMember",    "EndMember $Name%",     "@EndClass",     "EndClass $Name%",
+    "@EndClasses",   "EndClasses $Name%",    "@StartStructures", "StartStructures $Name%",
+    "@StartStructure", "StartStructure $Name%", "@Element",   "Element $Name% $TypeName%",
+    "@EndStructure", "EndStructure $Name%",  "@EndStructures", "EndStructures $Name%",
+    "@StartEnums",   "StartEnums $Name%",    "@StartEnum",    "StartEnum $Name%",
+    "@Constant",     "Constant $Name% $Value%", "@EndEnum",   "EndEnum $Name%",
+    "@EndEnums",     "EndEnums $Name%",      "@EndProject",   "EndProject $Name%"};
+
+TEST_F(WriterRun, EachCallbackWritesItsSectionWithItsObject) {
+  WriteTemplate(kTrace);
+  CTemplateWriter writer(host);
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", true, true, true);
+  EXPECT_FALSE(writer.IsOutputFileOpen());
+  EXPECT_EQ(ReadFile(out / "Lib.htm"),
+            CrLf({"StartProject Lib", "", "StartClass A 5 Uses &lt;b&gt; &amp; 100% of $Name%", "StartMember F",
+                  "Parameter x", "EndMember F", "EndClass A", "EndClasses Lib", "StartStructures Lib",
+                  "StartStructure Pt", "Element X Long", "EndStructure Pt", "EndStructures Lib", "StartEnums Lib",
+                  "StartEnum Color", "Constant Red 0", "EndEnum Color", "EndEnums Lib", "EndProject Lib"}));
+  const WriterSummary& s = writer.Summary();
+  EXPECT_EQ(s.files, Log{out / "Lib.htm"});
+  EXPECT_EQ(s.classes, 1);
+  EXPECT_EQ(s.members, 1);
+  EXPECT_EQ(s.structures, 1);
+  EXPECT_EQ(s.enums, 1);
+  EXPECT_TRUE(s.losses.empty());
+}
+
+TEST_F(WriterRun, StatusTextsAndPendingMessagesInEveryCallback) {
+  WriteTemplate({"#StartProject", "x"});
+  CTemplateWriter writer(host);
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", true, true, true);
+  EXPECT_EQ(host.log, (Log{"Status=Documenting: Lib", "pending",
+                           "Status=Documenting classes ... ", "pending",
+                           "Status2=A", "pending",
+                           "Status3=F", "pending",
+                           "pending",  // Parameter shows nothing
+                           "Status3=", "pending",
+                           "Status2=", "pending",
+                           "Status=Finished classes", "pending",
+                           "Status=Documenting structures ... ", "pending",
+                           "pending",  // the walker's, before each structure
+                           "Status2=Pt", "pending",
+                           "Status3=X", "pending",
+                           "Status2=", "Status3=", "pending",
+                           "Status=Finished structures", "pending",
+                           "Status=Documenting enums ... ", "pending",
+                           "Status2=Color", "pending",
+                           "Status3=Red", "pending",
+                           "Status2=", "Status3=", "pending",
+                           "Status=Finished enums", "pending",
+                           "Status=Finished project: Lib", "Percent=", "pending"}));
+}
+
+TEST_F(WriterRun, GroupFilesAreNamedAfterTheProject) {
+  WriteTemplate({"#StartClasses", "classes", "#StartStructures", "structures", "#StartEnums", "enums", "#StartClass",
+                 "class $Name%", "#EndProject", "end"});
+  host.extension = "txt";
+  CTemplateWriter writer(host);
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", true, true, true);
+  EXPECT_EQ(writer.Summary().files,
+            (Log{out / "LibClasses.txt", out / "A.txt", out / "LibStructures.txt", out / "LibEnums.txt", out / "Lib.txt"}));
+  EXPECT_EQ(ReadFile(out / "LibEnums.txt"), "enums\r\n");
+}
+
+TEST_F(WriterRun, IdenticalInputsGiveIdenticalBytes) {
+  WriteTemplate(kTrace);
+  TempDir second;
+  FakeWriterHost other;
+  other.folder = second.str();
+  CTemplateWriter a(host), b(other);
+  ASSERT_TRUE(a.LoadTemplate(src / "t.qvt"));
+  ASSERT_TRUE(b.LoadTemplate(src / "t.qvt"));
+  a.Run(src / "Lib.vbp", true, true, true);
+  b.Run(src / "Lib.vbp", true, true, true);
+  EXPECT_FALSE(ReadFile(out / "Lib.htm").empty());
+  EXPECT_EQ(ReadFile(out / "Lib.htm"), ReadFile(second / "Lib.htm"));
+}
+
+TEST_F(WriterRun, TemplatesThatYieldNoLines) {
+  CTemplateWriter writer(host);
+  EXPECT_FALSE(writer.LoadTemplate(src / "missing.qvt"));
+  WriteFile(src / "empty.qvt", "");
+  EXPECT_FALSE(writer.LoadTemplate(src / "empty.qvt"));
+  // A template without heads opens no file.
+  WriteTemplate({"no heads here"});
+  EXPECT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", true, true, true);
+  EXPECT_TRUE(writer.Summary().files.empty());
+  EXPECT_EQ(writer.Summary().classes, 1);
+}
+
+}  // namespace
