@@ -1,0 +1,152 @@
+#include "model/class_module.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/member.h"
+#include "model/project.h"
+#include "temp_dir.h"
+
+namespace {
+
+using quorvex_test::TempDir;
+using quorvex_test::WriteFile;
+
+struct Loaded {
+  std::shared_ptr<CProject> project;
+  std::shared_ptr<NClasses> classes;
+  ~Loaded() {
+    if (project) project->CleanUp();
+  }
+};
+
+void Load(Loaded& loaded, const TempDir& dir, const std::string& vbp) {
+  WriteFile(dir / "P.vbp", vbp);
+  loaded.project = std::make_shared<CProject>();
+  loaded.project->ConstructObject(dir / "P.vbp");
+  loaded.classes = loaded.project->Classes();
+  loaded.classes->Refresh();
+}
+
+TEST(Classes, ClassLinesOfTheProjectFile) {
+  TempDir dir;
+  WriteFile(dir.path() / "sub" / "cb.cls", "");
+  Loaded loaded;
+  Load(loaded, dir,
+       "Type=OleDll\r\n"
+       "Class=CA; CA.cls\r\n"
+       "class=CB;   Sub\\CB.cls  ; extra\r\n"
+       "Class=NoSemicolon\r\n"
+       "Module=MA; MA.bas\r\n"
+       " Class=Indented; X.cls\r\n"
+       "Class= Spaced ;C.cls\r\n"
+       "Class=; Empty.cls\r\n");
+  std::vector<std::string> found;
+  for (const auto& c : *loaded.classes) found.push_back(c->Name() + "|" + c->File());
+  EXPECT_EQ(found, (std::vector<std::string>{"CA|" + (dir / "CA.cls"), "CB|" + (dir / "sub/cb.cls"),
+                                              " Spaced |" + (dir / "C.cls"), "|"}));
+  EXPECT_EQ(loaded.classes->Item(1)->Members()->Parent(), loaded.classes->Item(1));
+  EXPECT_EQ(loaded.classes->Item(4)->Members()->Parent(), nullptr);
+  EXPECT_EQ(loaded.classes->Parent(), loaded.project);
+}
+
+TEST(Classes, CollectionBehaviour) {
+  TempDir dir;
+  Loaded loaded;
+  Load(loaded, dir, "Class=CA; CA.cls\r\nClass=CB; CB.cls\r\n");
+  loaded.classes->Refresh();
+  EXPECT_EQ(loaded.classes->Count(), 2);
+  auto first = loaded.classes->Item(1);
+  EXPECT_EQ(loaded.classes->Item(0), nullptr);
+  EXPECT_EQ(loaded.classes->Item(3), nullptr);
+  EXPECT_EQ(loaded.classes->Item("CA"), nullptr);
+  loaded.classes->Refresh();
+  EXPECT_NE(loaded.classes->Item(1), first);  // new objects; the old one stays valid
+  EXPECT_EQ(first->Name(), "CA");
+  loaded.classes->Clear();
+  EXPECT_EQ(loaded.classes->Count(), 0);
+  EXPECT_EQ(loaded.classes->Parent(), loaded.project);
+  loaded.classes->CleanUp();
+  EXPECT_EQ(loaded.classes->Parent(), nullptr);
+  loaded.classes->Refresh();
+  EXPECT_EQ(loaded.classes->Count(), 0);
+
+  NClasses fresh;
+  EXPECT_EQ(fresh.Count(), 0);
+  EXPECT_EQ(fresh.Item(1), nullptr);
+  EXPECT_EQ(fresh.Parent(), nullptr);
+}
+
+struct Header {
+  std::vector<const char*> lines;
+  InstancingConstants instancing;
+};
+
+TEST(Classes, InstancingFromTheHeader) {
+  const Header cases[] = {
+      {{"Attribute VB_Exposed = False", "Attribute VB_Creatable = True"}, clsPrivate},
+      {{"Attribute VB_Exposed = True", "Attribute VB_Creatable = False"}, clsPublicNotCreatable},
+      {{"Attribute VB_Exposed = True", "Attribute VB_Creatable = True"}, clsSingleUse},
+      {{"Attribute VB_GlobalNameSpace = True", "Attribute VB_Creatable = True", "Attribute VB_Exposed = True"},
+       clsGlobalSingleUse},
+      {{"  MultiUse = -1  'True", "Attribute VB_Creatable = True", "Attribute VB_Exposed = True"}, clsMultiUse},
+      {{"  MultiUse = -1  'True", "Attribute VB_GlobalNameSpace = True", "Attribute VB_Creatable = TRUE",
+        "attribute vb_exposed = true"},
+       clsGlobalMultiUse},
+      {{"  MultiUse = 0", "' -1", "Attribute VB_Creatable = True", "Attribute VB_Exposed = True"}, clsSingleUse},
+      {{"Attribute VB_Exposed=True", "Attribute VB_Creatable = True"}, clsPrivate},  // value not where VB writes it
+      {{}, clsPrivate},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string content;
+    for (const char* line : c.lines) content += std::string(line) + "\r\n";
+    WriteFile(dir / "CA.cls", content);
+    Loaded loaded;
+    Load(loaded, dir, "Class=CA; CA.cls\r\n");
+    auto cls = loaded.classes->Item(1);
+    EXPECT_EQ(cls->Instancing(), 0);  // nothing read before Refresh
+    EXPECT_TRUE(cls->Refresh());
+    EXPECT_EQ(cls->Instancing(), c.instancing) << content;
+  }
+}
+
+TEST(Classes, OnlyTheFirstTwentyLinesAreTheHeader) {
+  TempDir dir;
+  std::string content;
+  for (int i = 0; i < 20; ++i) content += "'\r\n";
+  WriteFile(dir / "CA.cls", content + "Attribute VB_Exposed = True\r\nAttribute VB_Creatable = True\r\n");
+  Loaded loaded;
+  Load(loaded, dir, "Class=CA; CA.cls\r\n");
+  loaded.classes->Item(1)->Refresh();
+  EXPECT_EQ(loaded.classes->Item(1)->Instancing(), clsPrivate);
+}
+
+TEST(Classes, DescriptionFromTheHeader) {
+  TempDir dir;
+  WriteFile(dir / "CA.cls",
+            "Attribute VB_Exposed = True\r\n"
+            "Attribute VB_Description = \"Old\"\r\n"
+            "Attribute VB_Description = \"A \"\"circle\"\" = round\"\r\n");
+  Loaded loaded;
+  Load(loaded, dir, "Class=CA; CA.cls\r\n");
+  auto cls = loaded.classes->Item(1);
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "A circle = round");
+  WriteFile(dir / "CA.cls", "Attribute VB_Exposed = True\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "A circle = round");  // kept when the line is gone
+  std::filesystem::remove(dir / "CA.cls");
+  cls->Refresh();
+  EXPECT_EQ(cls->Instancing(), clsPrivate);
+  EXPECT_EQ(cls->GetPropertyText("description"), "A circle = round");
+  EXPECT_EQ(cls->GetPropertyText("INSTANCING"), "1");
+  EXPECT_EQ(cls->GetPropertyText("Name"), "CA");
+  EXPECT_EQ(cls->GetPropertyText("File"), dir / "CA.cls");
+  EXPECT_TRUE(std::holds_alternative<PropertyObject>(cls->GetProperty("members")));
+}
+
+}  // namespace

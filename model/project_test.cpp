@@ -1,0 +1,128 @@
+#include "model/project.h"
+
+#include <gtest/gtest.h>
+
+#include "model/class_module.h"
+#include "model/enumeration.h"
+#include "model/member.h"
+#include "model/parameter.h"
+#include "model/structure.h"
+#include "temp_dir.h"
+
+namespace {
+
+using quorvex_test::TempDir;
+using quorvex_test::WriteFile;
+
+std::string NameOf(const TempDir& dir, const std::string& fileName, const std::string& content) {
+  WriteFile(dir / fileName, content);
+  auto project = std::make_shared<CProject>();
+  project->ConstructObject(dir / fileName);
+  return project->Name();
+}
+
+TEST(Project, NameFromTheProjectFile) {
+  struct Case {
+    const char* content;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Type=OleDll\r\nTitle=\"Geometry\"\r\nName=\"Geo\"\r\n", "Geometry"},
+      {"TITLE=\"Upper\"\r\n", "Upper"},
+      {"Title=\" Two  Words \"\r\n", "Two  Words"},
+      {"Title=\"say \"\"hi\"\"\"\r\n", "say hi"},
+      {"Title=First\r\nTitle=Second\r\n", "First"},
+      {"Title =\"Spaced\"\r\n", "=Spaced"},
+      {"Title=\"Grün\"", "Grün"},
+      {"Name=\"FromName\"\r\n", "FromName"},
+      {"Name= Plain \r\nTitle=\"Later\"\r\n", "Later"},
+      {"Type=OleDll\r\n", "Fallback"},
+      {"Title=\"\"\r\nName=\"Named\"\r\n", "Named"},
+      {"", "Fallback"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) EXPECT_EQ(NameOf(dir, "Fallback.vbp", c.content), c.name) << c.content;
+  EXPECT_EQ(NameOf(dir, "Windows1252.vbp", "Title=\"Gr\xFC\xDF" "e\"\r\n"), "Grüße");
+}
+
+TEST(Project, NameIsReadAgainAtEveryCall) {
+  TempDir dir;
+  WriteFile(dir / "P.vbp", "Title=\"One\"\r\n");
+  auto project = std::make_shared<CProject>();
+  project->ConstructObject(dir / "P.vbp");
+  EXPECT_EQ(project->Name(), "One");
+  WriteFile(dir / "P.vbp", "Title=\"Two\"\r\n");
+  EXPECT_EQ(project->Name(), "Two");
+}
+
+TEST(Project, BindingReadsNothingAndKeepsThePathAsGiven) {
+  auto project = std::make_shared<CProject>();
+  EXPECT_FALSE(project->ConstructObject(""));
+  EXPECT_EQ(project->File(), "");
+  EXPECT_EQ(project->Classes()->Parent(), nullptr);
+  EXPECT_TRUE(project->ConstructObject(" /no/such/Folder/Missing.vbp"));
+  EXPECT_EQ(project->File(), " /no/such/Folder/Missing.vbp");
+  EXPECT_EQ(project->Folder(), " /no/such/Folder");
+  EXPECT_EQ(project->Name(), "");
+  EXPECT_EQ(project->Classes()->Parent(), project);
+  EXPECT_EQ(project->Structures()->Parent(), project);
+  EXPECT_EQ(project->Enums()->Parent(), project);
+  project->Classes()->Refresh();
+  EXPECT_EQ(project->Classes()->Count(), 0);
+}
+
+TEST(Project, CleanUpBreaksEveryParentLink) {
+  TempDir dir;
+  WriteFile(dir / "P.vbp", "Class=CA; CA.cls\r\n");
+  WriteFile(dir / "CA.cls",
+            "Attribute VB_Exposed = True\r\nPublic Sub Go(ByVal x As Long)\r\n"
+            "Public Type Point\r\n  X As Long\r\nEnd Type\r\nPublic Enum E\r\n  A\r\nEnd Enum\r\n");
+  auto project = std::make_shared<CProject>();
+  project->ConstructObject(dir / "P.vbp");
+  auto classes = project->Classes();
+  classes->Refresh();
+  auto members = classes->Item(1)->Members();
+  members->Refresh();
+  auto parameters = members->Item(1)->Parameters();
+  parameters->Refresh();
+  project->Structures()->Refresh();
+  project->Enums()->Refresh();
+  ASSERT_EQ(parameters->Count(), 1);
+  ASSERT_EQ(project->Structures()->Count(), 1);
+  auto elements = project->Structures()->Item(1)->Elements();
+  auto constants = project->Enums()->Item(1)->Constants();
+  elements->Refresh();
+  constants->Refresh();
+
+  std::weak_ptr<CProject> weak = project;
+  project->CleanUp();
+  EXPECT_EQ(project->Classes(), nullptr);
+  EXPECT_EQ(project->Structures(), nullptr);
+  EXPECT_EQ(project->Enums(), nullptr);
+  EXPECT_EQ(parameters->Parent(), nullptr);
+  EXPECT_EQ(parameters->Count(), 0);
+  EXPECT_EQ(members->Parent(), nullptr);
+  EXPECT_EQ(members->Count(), 0);
+  EXPECT_EQ(elements->Parent(), nullptr);
+  EXPECT_EQ(constants->Parent(), nullptr);
+  members->Refresh();
+  EXPECT_EQ(members->Count(), 0);
+  project->CleanUp();  // a second clean-up finds nothing to do
+  project.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(Project, PropertiesByName) {
+  TempDir dir;
+  WriteFile(dir / "P.vbp", "Title=\"Shapes\"\r\n");
+  auto project = std::make_shared<CProject>();
+  project->ConstructObject(dir / "P.vbp");
+  EXPECT_EQ(project->GetPropertyText("name"), "Shapes");
+  EXPECT_EQ(project->GetPropertyText("FILE"), dir / "P.vbp");
+  EXPECT_EQ(project->GetPropertyText("Folder"), dir.str());
+  EXPECT_TRUE(std::holds_alternative<PropertyObject>(project->GetProperty("classes")));
+  EXPECT_EQ(project->GetPropertyText("Structures"), std::nullopt);
+  EXPECT_EQ(project->GetPropertyText("Title"), std::nullopt);
+}
+
+}  // namespace
