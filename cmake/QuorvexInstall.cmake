@@ -1,7 +1,9 @@
 # Publishes the library quorvex (support components, object model, walker) to
 # other programs: `cmake --install` puts the shared library, its public
 # headers under include/quorvex/, a CMake package (find_package(Quorvex),
-# target Quorvex::quorvex) and a pkg-config file into the prefix.
+# target Quorvex::quorvex) and a pkg-config file into the prefix. All of it is
+# the install component "quorvex": `cmake --install <build> --component
+# quorvex` installs the package alone.
 #
 # The public headers keep their folders (include/quorvex/model/project.h and
 # so on) and include one another as "model/...", so a client's include path
@@ -47,25 +49,25 @@ target_compile_features(quorvex PUBLIC cxx_std_17)
 set_target_properties(quorvex PROPERTIES EXPORT_NAME quorvex)
 
 install(TARGETS quorvex EXPORT QuorvexTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT quorvex
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT quorvex
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quorvex)
 
 foreach(header ${QUORVEX_PUBLIC_HEADERS})
   get_filename_component(header_dir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header}
-    DESTINATION ${QUORVEX_INSTALL_INCLUDEDIR}/${header_dir})
+    DESTINATION ${QUORVEX_INSTALL_INCLUDEDIR}/${header_dir} COMPONENT quorvex)
 endforeach()
 install(FILES
   ${PROJECT_BINARY_DIR}/generated/quorvex_version.h
   ${PROJECT_BINARY_DIR}/generated/quorvex/quorvex.h
-  DESTINATION ${QUORVEX_INSTALL_INCLUDEDIR})
+  DESTINATION ${QUORVEX_INSTALL_INCLUDEDIR} COMPONENT quorvex)
 
 # CMake package: exported target, config and version files (relocatable).
 install(EXPORT QuorvexTargets
   NAMESPACE Quorvex::
   FILE QuorvexTargets.cmake
-  DESTINATION ${QUORVEX_INSTALL_CMAKEDIR})
+  DESTINATION ${QUORVEX_INSTALL_CMAKEDIR} COMPONENT quorvex)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuorvexConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/QuorvexConfig.cmake
   INSTALL_DESTINATION ${QUORVEX_INSTALL_CMAKEDIR})
@@ -75,7 +77,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QuorvexConfigVers
 install(FILES
   ${PROJECT_BINARY_DIR}/package/QuorvexConfig.cmake
   ${PROJECT_BINARY_DIR}/package/QuorvexConfigVersion.cmake
-  DESTINATION ${QUORVEX_INSTALL_CMAKEDIR})
+  DESTINATION ${QUORVEX_INSTALL_CMAKEDIR} COMPONENT quorvex)
 
 # pkg-config file. Its prefix is worked out from where the file lies, so an
 # install with `cmake --install --prefix <elsewhere>` stays correct.
@@ -85,9 +87,9 @@ string(REGEX REPLACE "/$" "" QUORVEX_PC_TO_PREFIX "${QUORVEX_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.pc.in
   ${PROJECT_BINARY_DIR}/package/quorvex.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/quorvex.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT quorvex)
 
-# Installs into a prefix inside the build tree, builds examples/client against
+# Installs the component into a prefix inside the build tree, builds examples/client against
 # it with a configure of its own and runs it on a project.
 if(QUORVEX_BUILD_TESTS)
   set(QUORVEX_CLIENT_FLAGS "")

@@ -34,12 +34,13 @@ set(project_dir ${WORK_DIR}/project)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${project_dir})
 
-# 1. Install.
+# 1. Install the package alone: nothing else may be needed to build a client.
 set(config_args)
 if(CONFIG)
   set(config_args --config ${CONFIG})
 endif()
-run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_args})
+run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+  --component quorvex ${config_args})
 foreach(installed
     include/quorvex/quorvex.h
     include/quorvex/quorvex_version.h
