@@ -40,7 +40,7 @@ void ScanFile(const CStringList& lines, const Keywords& keywords, bool& exposed,
 }  // namespace
 
 bool IsHeadLine(std::string_view line, const Keywords& keywords) {
-  return text::StartsWithKeyword(text::TrimLeft(line), keywords.head);
+  return text::StartsWithKeyword(line, keywords.head);
 }
 
 bool IsEndLine(std::string_view line, const Keywords& keywords) {

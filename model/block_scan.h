@@ -24,8 +24,8 @@ struct Keywords {
 // through end line, as they stand in the file).
 using MakeItem = std::function<void(const std::string& name, std::shared_ptr<CStringList> lines)>;
 
-// True when `line` is a head line: the head keyword, ending at a word end,
-// after any leading blanks.
+// True when `line` is a head line: it begins with the head keyword, which
+// ends at a word end (as the member reader, it looks at the line unindented).
 bool IsHeadLine(std::string_view line, const Keywords& keywords);
 // True when `line` is an end line: after the comment is cut and the text
 // trimmed, it begins with the end keyword, ending at a word end.

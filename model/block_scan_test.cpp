@@ -36,6 +36,9 @@ TEST(BlockScan, KeywordsEndAtAWordEndAndEndLinesMayBeIndented) {
                             "end type",
                             "  Public Type Indented",
                             "  x As Long",
+                            "  End Type",
+                            "Public Type EndIndented",
+                            "  x As Long",
                             "    End Type",
                             "Public Type Commented ' it's \"quoted\"",
                             "  x As Long",
@@ -51,7 +54,7 @@ TEST(BlockScan, KeywordsEndAtAWordEndAndEndLinesMayBeIndented) {
                             "  x As Long",
                             "End Type",
                         })}});
-  EXPECT_EQ(StructureNames(p), (Names{"Lower", "Indented", "Commented", "Spaced"}));
+  EXPECT_EQ(StructureNames(p), (Names{"Lower", "EndIndented", "Commented", "Spaced"}));
   EXPECT_EQ(EnumNames(p), (Names{"Tabbed"}));
   auto spaced = p.project->Structures()->Item(4);
   ASSERT_NE(spaced, nullptr);
