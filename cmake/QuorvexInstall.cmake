@@ -89,6 +89,16 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.pc.in
 install(FILES ${PROJECT_BINARY_DIR}/package/quorvex.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT quorvex)
 
+# The programs installed into bin/ link the library from lib/: let them find
+# it relative to where they lie, so that any prefix works without setup.
+file(RELATIVE_PATH QUORVEX_BIN_TO_LIB
+  /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+foreach(program quorvex-cli quorvex-window)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUORVEX_BIN_TO_LIB}")
+  endif()
+endforeach()
+
 # Installs the component into a prefix inside the build tree, builds examples/client against
 # it with a configure of its own and runs it on a project.
 if(QUORVEX_BUILD_TESTS)
