@@ -133,8 +133,29 @@ void FTestQuorvex::BuildControls() {
   txtPercent = LockedBox(this, "txtPercent", buttonFace);
   place(txtPercent, 7650, 5370, 850, 285);
 
+  FitFont();
+
   // Centred on the screen it opens on.
   if (QScreen* s = screen()) move(s->geometry().center() - rect().center());
+}
+
+// The places were made for a small 8 point font: use 8 points, or less when
+// the font at hand is wider and a caption would be clipped.
+void FTestQuorvex::FitFont() {
+  auto fits = [this] {
+    for (QCheckBox* box : {chkIncludeClasses, chkIncludeStructures, chkIncludeEnums})
+      if (box->sizeHint().width() > box->width()) return false;
+    if (Label1->sizeHint().width() > Label1->width()) return false;
+    for (QPushButton* button : {cmdPickProjectFile, cmdCreate})
+      if (button->fontMetrics().horizontalAdvance(button->text()) + 8 > button->width()) return false;
+    return true;
+  };
+  QFont small = font();
+  for (qreal points = 8.0; points >= 6.0; points -= 0.5) {
+    small.setPointSizeF(points);
+    setFont(small);
+    if (fits()) return;
+  }
 }
 
 void FTestQuorvex::ConnectEvents() {
@@ -262,7 +283,7 @@ void FTestQuorvex::FlushStatus() {
 // Called in every writer callback: events are processed at most once every
 // few milliseconds, which keeps the window live without slowing the run.
 void FTestQuorvex::ProcessPendingMessages() {
-  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < eventIntervalMs_) return;
   ProcessEventsNow();
 }
 

@@ -51,8 +51,9 @@ class FTestQuorvex : public QDialog, public WriterHost {
   void SetStatus(StatusBox box, const std::string& text) override;
   void ProcessPendingMessages() override;
 
-  // The least time between two rounds of event processing during a run.
-  static constexpr int kEventIntervalMs = 10;
+  // The least time between two rounds of event processing during a run;
+  // 0 processes events in every callback.
+  void SetEventInterval(int ms) { eventIntervalMs_ = ms; }
 
  public slots:
   void cmdPickProjectFile_Click();
@@ -66,6 +67,7 @@ class FTestQuorvex : public QDialog, public WriterHost {
 
  private:
   void BuildControls();
+  void FitFont();
   void ConnectEvents();
   void Form_Load();
   std::string PickerStartFolder(const std::string& current) const;
@@ -110,4 +112,5 @@ class FTestQuorvex : public QDialog, public WriterHost {
   std::array<std::string, 4> statusPending_;
   std::array<std::string, 4> statusShown_;
   QElapsedTimer sinceEvents_;
+  int eventIntervalMs_ = 10;
 };
