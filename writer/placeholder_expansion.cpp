@@ -46,11 +46,20 @@ class MarkedLine {
   }
 
  private:
-  // Counts the marks of [a, b) in or out, so that a pass costs no recount.
+  // Counts the marks of [a, b) in (+1) or out (-1), so that a pass costs no
+  // recount of the whole line.
   void Tally(size_t a, size_t b, int sign) {
+    size_t dollars = 0, percents = 0;
     for (size_t i = a; i < b; ++i) {
-      if (Is(i, '$')) dollars_ += static_cast<size_t>(sign);
-      if (Is(i, '%')) percents_ += static_cast<size_t>(sign);
+      dollars += Is(i, '$') ? 1 : 0;
+      percents += Is(i, '%') ? 1 : 0;
+    }
+    if (sign > 0) {
+      dollars_ += dollars;
+      percents_ += percents;
+    } else {
+      dollars_ -= dollars;
+      percents_ -= percents;
     }
   }
 
