@@ -117,6 +117,14 @@ TEST(BlockScan, LongFilesAreReadWholeAndManyOpenHeadsStayLinear) {
   EXPECT_EQ(StructureNames(p), (Names{"Last"}));
 }
 
+TEST(BlockScan, EmptyAndBinaryFilesContributeNothing) {
+  std::string binary;
+  for (int k = 0; k < 4096; ++k) binary.push_back(static_cast<char>((k * 7919) % 256));
+  binary += "\r\nPublic Type InBinary\r\nEnd Type\r\n";  // no "Attribute VB_Exposed" line yet
+  Project p({{"C1", ""}, {"C2", binary}, {"C3", ClassText("C3", {"Public Type Found", "  x As Long", "End Type"})}});
+  EXPECT_EQ(StructureNames(p), (Names{"Found"}));
+}
+
 TEST(BlockScan, LineTests) {
   const block_scan::Keywords type{"Public Type", "End Type"};
   EXPECT_TRUE(block_scan::IsHeadLine("Public Type", type));

@@ -62,6 +62,15 @@ TEST(Enumerations, WhatCannotBeWorkedOutIsKeptWithValueZero) {
                    "fLater=0 [fLast]", "fLast=1 []", "fSelf=0 [fSelf]", "fDiv=0 [1 \\ 0]"}));
 }
 
+TEST(Enumerations, HugeAndHostileValueTextsAreKept) {
+  std::string deep = "deep = " + std::string(100000, '(') + "1" + std::string(100000, ')');
+  std::string sum = "sum = 1";
+  for (int k = 0; k < 100000; ++k) sum += " + 1";
+  EXPECT_EQ(ConstantsOf({deep, "afterDeep", sum, "afterSum"}),
+            (Lines{"deep=0 [" + deep.substr(7) + "]", "afterDeep=1 []", "sum=100001 [" + sum.substr(6) + "]",
+                   "afterSum=100002 []"}));
+}
+
 TEST(Enumerations, CommentsAreCutOutsideStringLiterals) {
   Project p({{"C1", ClassText("C1", {"Public Enum Flags ' it's a flag set", "  fComment = 5 ' five, it's said",
                                      "  fNoValue ' = 99", "  fText = Len(\"a'b\") ' call", "End Enum"})}});
