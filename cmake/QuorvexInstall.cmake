@@ -99,8 +99,9 @@ foreach(program quorvex-cli quorvex-window)
   endif()
 endforeach()
 
-# Installs the component into a prefix inside the build tree, builds examples/client against
-# it with a configure of its own and runs it on a project.
+# The test install_client: installs the component into a prefix inside the
+# build tree, builds examples/client against it with a configure of its own
+# and runs it on a small project and on the example projects.
 if(QUORVEX_BUILD_TESTS)
   set(QUORVEX_CLIENT_FLAGS "")
   if(QUORVEX_SANITIZE)
