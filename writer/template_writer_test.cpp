@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,23 @@ TEST_F(WriterRun, IdenticalInputsGiveIdenticalBytes) {
   b.Run(src / "Lib.vbp", true, true, true);
   EXPECT_FALSE(ReadFile(out / "Lib.htm").empty());
   EXPECT_EQ(ReadFile(out / "Lib.htm"), ReadFile(second / "Lib.htm"));
+}
+
+// A host whose status boxes and message processing fail.
+class FailingHost : public FakeWriterHost {
+ public:
+  void SetStatus(StatusBox, const std::string&) override { throw std::runtime_error("status"); }
+  void ProcessPendingMessages() override { throw std::runtime_error("messages"); }
+};
+
+TEST_F(WriterRun, AFailingStatusOrMessageStepStillWritesTheSection) {
+  WriteTemplate({"#StartProject", "p $Name%", "@StartStructure", "s $Name%", "@EndProject", "e"});
+  FailingHost failing;
+  failing.folder = out.str();
+  CTemplateWriter writer(failing);
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", true, true, true);
+  EXPECT_EQ(ReadFile(out / "Lib.htm"), CrLf({"p Lib", "s Pt", "e"}));
 }
 
 TEST_F(WriterRun, TemplatesThatYieldNoLines) {
