@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -92,11 +93,14 @@ std::string PrepareOutputFolder(const std::string& folder, const std::vector<Pro
   if (!listed) return "cannot read output folder " + Quoted(folder);
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
     return "output folder " + Quoted(folder) + " is not writable";
-  if (!files.empty() && !rules.Yes) {
+  // The marker alone is the run's own housekeeping: deleting it needs no question.
+  int foreign = static_cast<int>(std::count_if(files.begin(), files.end(), [](const std::string& file) {
+    return fs::path(file).filename() != kMarkerFile;
+  }));
+  if (foreign > 0 && !rules.Yes) {
     if (!rules.Confirm)
       return "refusing to empty output folder " + Quoted(folder) + " without --yes (no terminal to ask)";
-    if (!rules.Confirm(folder, static_cast<int>(files.size())))
-      return "cancelled: nothing in " + Quoted(folder) + " was deleted";
+    if (!rules.Confirm(folder, foreign)) return "cancelled: nothing in " + Quoted(folder) + " was deleted";
   }
   CFileOps ops;
   if (!files.empty() && !ops.DeleteFiles(files, 0))

@@ -377,10 +377,11 @@ TEST(OutputFolder, WithoutTerminalAsksForYes) {
   EXPECT_EQ(ReadFile(out / "Old.htm"), "old");
 }
 
-TEST(OutputFolder, MissingOrEmptyFolderNeedsNoQuestion) {
+TEST(OutputFolder, MissingEmptyOrMarkerOnlyFolderNeedsNoQuestion) {
   TempDir dir;
   fs::create_directory(dir / "empty");
-  for (const std::string& folder : {dir / "empty", dir / "new/nested"}) {
+  WriteFile(dir / "marked/.quorvex", "");
+  for (const std::string& folder : {dir / "empty", dir / "new/nested", dir / "marked"}) {
     SCOPED_TRACE(folder);
     CliResult r = RunCli({"--quiet", "--ext", "txt", Example().string(), Template("text").string(), folder});
     ASSERT_EQ(r.status, 0) << Lines(r);
