@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -39,18 +41,55 @@ const std::array<char32_t, 256>& Cp1252Table() {
   return table;
 }
 
+// The UTF-8 form of every byte of Windows-1252 (at most three bytes each).
+struct Utf8Byte {
+  char bytes[3];
+  unsigned char size;
+};
+const std::array<Utf8Byte, 256>& Cp1252Utf8() {
+  static const std::array<Utf8Byte, 256> table = [] {
+    std::array<Utf8Byte, 256> t{};
+    const auto& points = Cp1252Table();
+    for (int b = 0; b < 256; ++b) {
+      std::string u;
+      text::AppendUtf8(u, points[b]);
+      t[b].size = static_cast<unsigned char>(u.size());
+      for (size_t k = 0; k < u.size() && k < 3; ++k) t[b].bytes[k] = u[k];
+    }
+    return t;
+  }();
+  return table;
+}
+
 std::string FromCp1252(std::string_view bytes) {
-  const auto& table = Cp1252Table();
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
+  const auto& table = Cp1252Utf8();
+  size_t size = 0;
+  for (char c : bytes) size += table[static_cast<unsigned char>(c)].size;
+  std::string out(size, '\0');
+  char* o = out.data();
   for (char c : bytes) {
     unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80)
-      out.push_back(c);
-    else
-      text::AppendUtf8(out, table[b]);
+    if (b < 0x80) {
+      *o++ = c;
+      continue;
+    }
+    const Utf8Byte& u = table[b];
+    for (unsigned k = 0; k < u.size; ++k) *o++ = u.bytes[k];
   }
   return out;
+}
+
+// The length of the leading run of ASCII bytes, read eight at a time.
+size_t AsciiPrefix(std::string_view s) {
+  size_t i = 0;
+  while (i + 8 <= s.size()) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 // UTF-16 (without its mark) to UTF-8 through iconv; a broken unit pair
@@ -118,15 +157,58 @@ void TextLines::LoadBytes(std::string_view bytes) {
   ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
 }
 
+bool TextLines::LoadHead(const std::string& path, size_t maxLines) {
+  lines_.clear();
+  text_.clear();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  // Read until maxLines + 1 line ends are seen (CRLF counts once): the text
+  // before the last of them holds the first maxLines lines whole.
+  std::string bytes;
+  size_t ends = 0;
+  size_t cut = std::string::npos;
+  bool ascii = true;
+  char buffer[4096];
+  while (ascii && cut == std::string::npos) {
+    size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    if (got == 0) break;
+    size_t old = bytes.size();
+    bytes.append(buffer, got);
+    for (size_t k = old; k < bytes.size(); ++k) {
+      unsigned char b = static_cast<unsigned char>(bytes[k]);
+      if (b >= 0x80) {
+        ascii = false;
+        break;
+      }
+      bool lineEnd = b == '\r' || (b == '\n' && !(k > 0 && bytes[k - 1] == '\r'));
+      if (lineEnd && ++ends > maxLines) {
+        cut = k;
+        break;
+      }
+    }
+  }
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  if (!ascii) {  // the file's own decoding decides: read it whole
+    if (!ReadFileBytes(path, bytes)) return false;
+  } else if (cut != std::string::npos) {
+    bytes.resize(cut);
+  }
+  LoadBytes(bytes);
+  if (lines_.size() > maxLines) lines_.resize(maxLines);
+  return true;
+}
+
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
+    i += AsciiPrefix(s.substr(i));
+    if (i >= n) break;
     unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
     size_t pos = i;
     char32_t c = text::NextChar(s, pos);
     // NextChar gives a lone byte back as itself and moves by one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,29 @@ bool IsValidUtf8(std::string_view bytes);
 // a last line without a line end is a line; a final line end adds no line.
 template <class Add>
 void ForEachLine(std::string_view text, Add&& add) {
-  size_t start = 0;
   const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c != '\n' && c != '\r') continue;
-    add(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* base = text.data();
+  // The next CR and LF at or after `start`, each searched again only once
+  // passed, so that a text without one of them is not searched per line.
+  auto findFrom = [&](char c, size_t from) -> size_t {
+    if (from >= n) return n;
+    const void* p = std::memchr(base + from, c, n - from);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - base) : n;
+  };
+  size_t start = 0;
+  size_t cr = findFrom('\r', 0);
+  size_t lf = findFrom('\n', 0);
+  while (start < n) {
+    if (cr < start) cr = findFrom('\r', start);
+    if (lf < start) lf = findFrom('\n', start);
+    size_t end = cr < lf ? cr : lf;
+    if (end == n) {
+      add(text.substr(start));
+      return;
+    }
+    add(text.substr(start, end - start));
+    start = (end == cr && lf == cr + 1) ? end + 2 : end + 1;
   }
-  if (start < n) add(text.substr(start));
 }
 
 // The decoded lines of one file, held as views into one UTF-8 text, so that a
@@ -48,6 +62,10 @@ class TextLines {
   // it cannot be read.
   bool Load(const std::string& path);
   void LoadBytes(std::string_view bytes);
+  // Like Load, but keeps the first `maxLines` lines only, and reads no more
+  // of a large file than those lines need when they are plain ASCII (then
+  // every decoding gives the same lines).
+  bool LoadHead(const std::string& path, size_t maxLines);
 
   size_t Count() const { return lines_.size(); }
   // The line at 0-based `index`.

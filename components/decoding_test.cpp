@@ -79,3 +79,36 @@ TEST(Decoding, ReadsOnlyRegularFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Decoding, HeadLinesEqualTheFirstLinesOfTheWholeFile) {
+  std::string longLine(10000, 'x');
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "line " + std::to_string(i) + "\r\n";
+  const std::string contents[] = {
+      many,
+      "a\nb\rc\r\nd",
+      "",
+      "only",
+      longLine + "\r\n" + longLine + "\r\n" + many,
+      "Attribute VB_Description = \"Gr\xF6\xDF" "e\"\r\n" + many,  // Windows-1252 in the head
+      many + "Gr\xF6\xDF" "e\r\n",                                // ... only below it
+      many + "\xC3\xA4\r\n",
+      std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10),
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nx",
+  };
+  quorvex_test::TempDir dir;
+  for (const auto& content : contents) {
+    quorvex_test::WriteFile(dir / "f.cls", content);
+    decoding::TextLines whole, head;
+    ASSERT_TRUE(whole.Load(dir / "f.cls"));
+    ASSERT_TRUE(head.LoadHead(dir / "f.cls", 20));
+    ASSERT_EQ(head.Count(), std::min<size_t>(whole.Count(), 20)) << content.substr(0, 40);
+    for (size_t i = 0; i < head.Count(); ++i) EXPECT_EQ(head[i], whole[i]) << i;
+  }
+  decoding::TextLines missing;
+  EXPECT_FALSE(missing.LoadHead(dir / "none.cls", 20));
+}
+
+}  // namespace

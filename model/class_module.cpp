@@ -53,8 +53,8 @@ InstancingConstants InstancingOf(bool exposed, bool creatable, bool global, bool
 // Instancing and description from the attribute lines among the first 20.
 void CClass::ReadHeader() {
   decoding::TextLines lines;
-  lines.Load(file_);
-  const size_t n = lines.Count() < 20 ? lines.Count() : 20;
+  lines.LoadHead(file_, 20);
+  const size_t n = lines.Count();
   bool exposed = false, creatable = false, global = false, multiUse = false;
   for (size_t i = 0; i < n; ++i) {
     std::string_view line = lines[i];
