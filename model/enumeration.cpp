@@ -11,6 +11,7 @@
 #include "model/enum_value.h"
 #include "model/project.h"
 #include "model/property_table.h"
+#include "model/vb_constants.h"
 
 namespace {
 
@@ -138,7 +139,11 @@ void NConstants::LoadItems() {
   if (!enumeration || !enumeration->Lines()) return;
   std::shared_ptr<CStringList> lines = enumeration->Lines();
   EarlierConstants earlier;
-  const enum_value::NameLookup lookup = [&earlier](std::string_view name) { return earlier.Find(name); };
+  // Constants of the enumeration come first; VB's own constants after them.
+  const enum_value::NameLookup lookup = [&earlier](std::string_view name) {
+    std::optional<int32_t> value = earlier.Find(name);
+    return value ? value : VbConstant(name);
+  };
   int64_t counter = 0;
   for (const CStringItem& item : *lines) {
     std::string_view line = text::CutComment(item.Value);

@@ -56,10 +56,17 @@ TEST(Enumerations, ValuesAreWorkedOutFromEarlierConstants) {
 }
 
 TEST(Enumerations, WhatCannotBeWorkedOutIsKeptWithValueZero) {
-  EXPECT_EQ(ConstantsOf({"a = 5", "fExternal = vbBlack", "fAfter", "fCall = Len(\"it's\")", "fUses = fExternal + 1",
+  EXPECT_EQ(ConstantsOf({"a = 5", "fExternal = mdlShared.Base", "fAfter", "fCall = Len(\"it's\")", "fUses = fExternal + 1",
                          "fLater = fLast", "fLast", "fSelf = fSelf", "fDiv = 1 \\ 0"}),
-            (Lines{"a=5 [5]", "fExternal=0 [vbBlack]", "fAfter=1 []", "fCall=0 [Len(\"it's\")]", "fUses=0 [fExternal + 1]",
+            (Lines{"a=5 [5]", "fExternal=0 [mdlShared.Base]", "fAfter=1 []", "fCall=0 [Len(\"it's\")]", "fUses=0 [fExternal + 1]",
                    "fLater=0 [fLast]", "fLast=1 []", "fSelf=0 [fSelf]", "fDiv=0 [1 \\ 0]"}));
+}
+
+TEST(Enumerations, VbOwnConstantsHaveTheirValuesUnlessAConstantOfTheSameNameCameFirst) {
+  EXPECT_EQ(ConstantsOf({"eBase = vbObjectError + &H1000&", "eNext", "eColour = VBRED Or vbBlue"}),
+            (Lines{"eBase=-2147217408 [vbObjectError + &H1000&]", "eNext=-2147217407 []",
+                   "eColour=16711935 [VBRED Or vbBlue]"}));
+  EXPECT_EQ(ConstantsOf({"vbRed = 7", "mine = vbRed + 1"}), (Lines{"vbRed=7 [7]", "mine=8 [vbRed + 1]"}));
 }
 
 TEST(Enumerations, HugeAndHostileValueTextsAreKept) {
