@@ -61,24 +61,6 @@ const std::array<Utf8Byte, 256>& Cp1252Utf8() {
   return table;
 }
 
-std::string FromCp1252(std::string_view bytes) {
-  const auto& table = Cp1252Utf8();
-  size_t size = 0;
-  for (char c : bytes) size += table[static_cast<unsigned char>(c)].size;
-  std::string out(size, '\0');
-  char* o = out.data();
-  for (char c : bytes) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      *o++ = c;
-      continue;
-    }
-    const Utf8Byte& u = table[b];
-    for (unsigned k = 0; k < u.size; ++k) *o++ = u.bytes[k];
-  }
-  return out;
-}
-
 // The length of the leading run of ASCII bytes, read eight at a time.
 size_t AsciiPrefix(std::string_view s) {
   size_t i = 0;
@@ -91,6 +73,31 @@ size_t AsciiPrefix(std::string_view s) {
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
 }
+
+// Runs of ASCII are copied whole; each other byte takes its UTF-8 form.
+std::string FromCp1252(std::string_view bytes) {
+  const auto& table = Cp1252Utf8();
+  size_t size = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t run = AsciiPrefix(bytes.substr(i));
+    size += run;
+    i += run;
+    if (i < bytes.size()) size += table[static_cast<unsigned char>(bytes[i++])].size;
+  }
+  std::string out(size, '\0');
+  char* o = out.data();
+  for (size_t i = 0; i < bytes.size();) {
+    size_t run = AsciiPrefix(bytes.substr(i));
+    std::memcpy(o, bytes.data() + i, run);
+    o += run;
+    i += run;
+    if (i >= bytes.size()) break;
+    const Utf8Byte& u = table[static_cast<unsigned char>(bytes[i++])];
+    for (unsigned k = 0; k < u.size; ++k) *o++ = u.bytes[k];
+  }
+  return out;
+}
+
 
 // UTF-16 (without its mark) to UTF-8 through iconv; a broken unit pair
 // becomes U+FFFD, an odd last byte is dropped.
