@@ -124,6 +124,7 @@ class CreateCommandTest : public QObject {
   void refusesAFolderHoldingTheInputs();
   void runShowsProgressWithTheInputsDisabled();
   void createEnabledAgainAfterARunThatFailedHalfWay();
+  void closingDuringARunLetsItFinish();
   void writesTheSameFilesAsTheCommandLine();
 };
 
@@ -373,6 +374,38 @@ void CreateCommandTest::createEnabledAgainAfterARunThatFailedHalfWay() {
   fs::create_directory(out);
   w.create();
   QCOMPARE(Entries(out).size(), 11);
+}
+
+// The program's window deletes itself when closed; closed during a run, it
+// waits for the run to end.
+void CreateCommandTest::closingDuringARunLetsItFinish() {
+  TempDir dir;
+  const std::string project = WriteProject(dir.path() / "src", 10);
+  WriteFile(dir / "t.qvt", kGroupTemplate);
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  auto messages = std::make_shared<FakeMessageBoxes>();
+  QPointer<FTestQuorvex> form = new FTestQuorvex(
+      {std::make_shared<FakeFileDialogs>(), messages, project + "," + (dir / "t.qvt") + "," + out.string(), "/"});
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->SetEventInterval(0);
+  form->show();
+
+  bool closedMidRun = false;
+  QTimer watch;
+  watch.setInterval(0);
+  connect(&watch, &QTimer::timeout, [&] {
+    if (!closedMidRun && fs::exists(out / "C2.htm")) closedMidRun = form->close();
+  });
+  messages->OnShow = [&] { watch.start(); };
+  form->findChild<QPushButton*>("cmdCreate")->click();
+  watch.stop();
+
+  QVERIFY(closedMidRun);
+  QVERIFY(!form.isNull());  // still there when the run returned
+  QCOMPARE(Entries(out).size(), 11);
+  QCOMPARE(ReadFile(out / "C10.htm"), CrLf({"class C10", "  member AreaC10"}));
+  QTRY_VERIFY(form.isNull());
 }
 
 // The window and quorvex-cli are two clients of one writer: for the example

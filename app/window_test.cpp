@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "app/fake_dialogs.h"
 #include "app/ftest_quorvex.h"
+#include "app/quorvex_environment.h"
 #include "temp_dir.h"
 
 using quorvex_test::TempDir;
@@ -48,6 +50,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void mainShowsTheWindowAndTheProgramEndsWithIt();
   void controlsAsTheFormGivesThem_data();
   void controlsAsTheFormGivesThem();
   void windowSettings();
@@ -66,6 +69,32 @@ class WindowTest : public QObject {
   void outputFolderPicker();
   void cancelledPickersChangeNothing();
 };
+
+void WindowTest::mainShowsTheWindowAndTheProgramEndsWithIt() {
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  MQuorvexEnvironment::Main();
+  FTestQuorvex* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<FTestQuorvex*>(w)) shown = f;
+  QVERIFY(shown != nullptr);
+  QVERIFY(shown->isVisible());
+  QVERIFY(!shown->isModal());
+  QVERIFY(shown->parentWidget() == nullptr);
+  QCOMPARE(shown->windowTitle(), QString("Documentation"));  // the test program has no command line
+
+  // The program's event loop ends once the window is closed.
+  QPointer<FTestQuorvex> window(shown);
+  bool refused = false;
+  QTimer::singleShot(0, [&] { refused = !window->close(); });
+  QTimer guard;  // against a hang; stops with the test
+  guard.setSingleShot(true);
+  connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  QCOMPARE(QApplication::exec(), 0);
+  QVERIFY(!refused);
+  QCOMPARE(lastClosed.count(), 1);
+  QTRY_VERIFY(window.isNull());
+}
 
 // Places at 96 DPI, where 15 twips make a pixel; positions of controls in a
 // frame are relative to the frame.
