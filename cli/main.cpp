@@ -62,7 +62,11 @@ int Run(const CliOptions& options) {
   }
   if (!options.Quiet)
     std::printf("%s\n", SummaryLine(summary, std::chrono::steady_clock::now() - started).c_str());
-  return summary.losses.empty() ? kExitOk : kExitOutputLost;
+  if (summary.losses.empty()) return kExitOk;
+  std::fflush(stdout);
+  std::fprintf(stderr, "quorvex-cli: output lost: %zu %s not written\n", summary.losses.size(),
+               summary.losses.size() == 1 ? "section was" : "sections were");
+  return kExitOutputLost;
 }
 
 }  // namespace

@@ -326,7 +326,9 @@ TEST(CliExit, LostOutputGivesOneAndIsListed) {
   CliResult r = RunCli({"--yes", Example().string(), Template("html").string(), out.str()});
   EXPECT_EQ(r.status, 1) << Lines(r);
   EXPECT_NE(r.err.find("Shapes.htm"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("StartProject"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lost section StartProject of"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lost section EndProject of"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("sections were not written"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_regular_file(out / "Canvas.htm"));
 }
 
