@@ -31,25 +31,27 @@ bool Exists(const fs::path& p) {
 }
 
 // The entries of one folder by their folded names. The last folder listed is
-// kept, so resolving many files of one folder lists it once; a change of the
-// folder's modification time lists it again.
+// kept, so resolving many files of one folder lists it once. A listing is
+// trusted only while it agrees with the folder: a name it lacks, or an entry
+// that is gone, lists the folder again.
 class FolderIndex {
  public:
   // The real name of the entry of `folder` whose name equals `name` apart
   // from letter case; empty if none.
   std::string Find(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    auto stamp = fs::last_write_time(folder, ec);
-    if (ec) return {};
-    if (folder != folder_ || stamp != stamp_) Load(folder, stamp);
-    auto it = names_.find(text::Fold(name));
+    const std::string key = text::Fold(name);
+    if (folder == folder_) {
+      auto it = names_.find(key);
+      if (it != names_.end() && Exists(folder / it->second)) return it->second;
+    }
+    Load(folder);
+    auto it = names_.find(key);
     return it == names_.end() ? std::string() : it->second;
   }
 
  private:
-  void Load(const fs::path& folder, fs::file_time_type stamp) {
+  void Load(const fs::path& folder) {
     folder_ = folder;
-    stamp_ = stamp;
     names_.clear();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -60,7 +62,6 @@ class FolderIndex {
   }
 
   fs::path folder_;
-  fs::file_time_type stamp_{};
   std::unordered_map<std::string, std::string> names_;
 };
 
