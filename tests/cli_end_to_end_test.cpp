@@ -2,6 +2,8 @@
 // bundled template, the output folder rules, and the exit statuses.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +59,40 @@ CliResult RunCli(const std::vector<std::string>& args) {
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadFile(capture / "out");
   result.err = ReadFile(capture / "err");
+  return result;
+}
+
+// Runs quorvex-cli on a pseudo-terminal, answers its question with `answer`
+// once the question has been shown, and returns all it wrote.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& answer) {
+  std::vector<std::string> argv{QUORVEX_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    std::vector<char*> raw;
+    for (std::string& arg : argv) raw.push_back(arg.data());
+    raw.push_back(nullptr);
+    ::execv(raw[0], raw.data());
+    ::_exit(127);
+  }
+  CliResult result;
+  bool answered = false;
+  char buffer[4096];
+  for (;;) {
+    pollfd fd{master, POLLIN, 0};
+    if (::poll(&fd, 1, 10000) <= 0) break;
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // the program closed the terminal
+    result.err.append(buffer, static_cast<size_t>(n));
+    if (!answered && result.err.find("[y/N]") != std::string::npos) {
+      answered = ::write(master, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    }
+  }
+  ::close(master);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
 }
 
@@ -377,6 +413,28 @@ TEST(OutputFolder, WithoutTerminalAsksForYes) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(out / "Old.htm"), "old");
+}
+
+TEST(OutputFolder, OnTerminalAsksAndHonoursTheAnswer) {
+  for (const std::string answer : {"n\n", "y\n"}) {
+    SCOPED_TRACE(answer);
+    TempDir out;
+    WriteFile(out / ".quorvex", "");
+    WriteFile(out / "Old.htm", "old");
+    CliResult r = RunCliOnTerminal({Example().string(), Template("html").string(), out.str()}, answer);
+    EXPECT_NE(r.err.find("All output in folder \"" + out.str() + "\" (1 file) will be deleted. Continue? [y/N]"),
+              std::string::npos)
+        << r.err;
+    if (answer[0] == 'n') {
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(ReadFile(out / "Old.htm"), "old");
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Names(out.path()), PagesOf(".htm"));
+      // Progress went to the terminal on one line that is rewritten in place.
+      EXPECT_NE(r.err.find("\r\033[KDocumenting: Shapes"), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(OutputFolder, MissingEmptyOrMarkerOnlyFolderNeedsNoQuestion) {
