@@ -8,63 +8,118 @@
 #include "writer/file_names.h"
 #include "writer/wildcard.h"
 
+// The line under expansion is a list of nodes, one per template byte, in
+// the order of the line; a placeholder's "$" node turns into a node that
+// holds the property value, so values are one opaque node each and are
+// never marks. Every pass works as if it ran over the whole line from its
+// first character, but it only visits what can change: the parts that the
+// previous pass kept (everything else was seen by that pass and holds no
+// "$" that a pass could act on). Each template "$" knows the "%" that
+// balances it, so a form's closing mark and else mark are found by jumping
+// over the inner forms. Splices remove only whole balanced stretches, so
+// these links stay right for every "$" still in the line; a deep nesting
+// costs one small step per level and no recursion.
 namespace {
 
-// A line under expansion: its bytes, and for each byte whether it came from
-// a property value. Only template bytes can be marks. All marks are ASCII,
-// so byte positions serve where the language counts characters.
-class MarkedLine {
+constexpr int32_t kEnd = -1;
+
+struct Node {
+  char c = 0;
+  int32_t prev = kEnd;
+  int32_t next = kEnd;
+  int32_t match = kEnd;  // template "$": the "%" that balances it
+  int32_t value = kEnd;  // index of its text in values_; kEnd: a template byte
+};
+
+// A stretch of the line that the next pass visits: nodes first..last.
+struct Region {
+  int32_t first;
+  int32_t last;
+};
+
+class NodeLine {
  public:
-  explicit MarkedLine(std::string_view s) : text_(s), value_(s.size(), 0) { Tally(0, text_.size(), +1); }
-
-  size_t Size() const { return text_.size(); }
-  const std::string& Text() const { return text_; }
-  bool Is(size_t i, char c) const { return text_[i] == c && value_[i] == 0; }
-  bool IsAnyOf(size_t i, std::string_view marks) const {
-    return value_[i] == 0 && marks.find(text_[i]) != std::string_view::npos;
+  explicit NodeLine(std::string_view s) : nodes_(s.size()) {
+    std::vector<int32_t> open;
+    const auto n = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < n; ++i) {
+      Node& node = nodes_[static_cast<size_t>(i)];
+      node.c = s[static_cast<size_t>(i)];
+      node.prev = i - 1;
+      node.next = i + 1 < n ? i + 1 : kEnd;
+      if (node.c == '$') {
+        ++dollars_;
+        open.push_back(i);
+      } else if (node.c == '%') {
+        ++percents_;
+        if (!open.empty()) {
+          nodes_[static_cast<size_t>(open.back())].match = i;
+          open.pop_back();
+        }
+      }
+    }
+    first_ = n > 0 ? 0 : kEnd;
   }
-  std::string Slice(size_t a, size_t b) const { return text_.substr(a, b - a); }
 
-  // The template's own "$" and "%" in the line.
+  int32_t First() const { return first_; }
+  int32_t Next(int32_t i) const { return At(i).next; }
+  int32_t Prev(int32_t i) const { return At(i).prev; }
+  int32_t Match(int32_t i) const { return At(i).match; }
+  char Char(int32_t i) const { return At(i).c; }
+  bool Is(int32_t i, char c) const { return At(i).value == kEnd && At(i).c == c; }
+  bool IsAnyOf(int32_t i, std::string_view marks) const {
+    return At(i).value == kEnd && marks.find(At(i).c) != std::string_view::npos;
+  }
   size_t Dollars() const { return dollars_; }
   size_t Percents() const { return percents_; }
 
-  // Replaces [a, b) by a property value, which never holds marks.
-  void ReplaceByValue(size_t a, size_t b, std::string_view value) {
-    Tally(a, b, -1);
-    text_.replace(a, b - a, value);
-    value_.replace(a, b - a, value.size(), 1);
+  // The text of the nodes from `a` up to, not including, `b`.
+  std::string Text(int32_t a, int32_t b) const {
+    std::string out;
+    for (int32_t i = a; i != b && i != kEnd; i = Next(i)) Append(out, i);
+    return out;
   }
-  // Replaces [a, b) by its own part [k, e), keeping what each byte is.
-  void ReplaceByPart(size_t a, size_t b, size_t k, size_t e) {
-    Tally(e, b, -1);
-    Tally(a, k, -1);
-    text_.erase(e, b - e);
-    text_.erase(a, k - a);
-    value_.erase(e, b - e);
-    value_.erase(a, k - a);
+  std::string Text() const { return Text(first_, kEnd); }
+
+  // Removes the nodes from `a` to `b`, both included.
+  void Erase(int32_t a, int32_t b) {
+    int32_t before = Prev(a), after = Next(b);
+    for (int32_t i = a;; i = Next(i)) {
+      Tally(i);
+      if (i == b) break;
+    }
+    if (before == kEnd)
+      first_ = after;
+    else
+      Mut(before).next = after;
+    if (after != kEnd) Mut(after).prev = before;
+  }
+
+  // Turns the template "$" node `i` into a node that holds `value`.
+  void MakeValue(int32_t i, std::string value) {
+    Tally(i);
+    Mut(i).value = static_cast<int32_t>(values_.size());
+    values_.push_back(std::move(value));
   }
 
  private:
-  // Counts the marks of [a, b) in (+1) or out (-1), so that a pass costs no
-  // recount of the whole line.
-  void Tally(size_t a, size_t b, int sign) {
-    size_t dollars = 0, percents = 0;
-    for (size_t i = a; i < b; ++i) {
-      dollars += Is(i, '$') ? 1 : 0;
-      percents += Is(i, '%') ? 1 : 0;
-    }
-    if (sign > 0) {
-      dollars_ += dollars;
-      percents_ += percents;
-    } else {
-      dollars_ -= dollars;
-      percents_ -= percents;
-    }
+  const Node& At(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
+  Node& Mut(int32_t i) { return nodes_[static_cast<size_t>(i)]; }
+  void Append(std::string& out, int32_t i) const {
+    if (At(i).value == kEnd)
+      out.push_back(At(i).c);
+    else
+      out += values_[static_cast<size_t>(At(i).value)];
+  }
+  // Counts a template mark out of the line.
+  void Tally(int32_t i) {
+    if (Is(i, '$')) --dollars_;
+    if (Is(i, '%')) --percents_;
   }
 
-  std::string text_;
-  std::string value_;
+  std::vector<Node> nodes_;
+  std::vector<std::string> values_;
+  int32_t first_ = kEnd;
   size_t dollars_ = 0;
   size_t percents_ = 0;
 };
@@ -74,27 +129,27 @@ std::optional<std::string> ReadProperty(const CModelObject* obj, const std::stri
   return obj->GetPropertyText(name);
 }
 
-// The alternatives between the operator and "?", cut at every "|"; an
-// empty text gives none.
-std::vector<std::string> Alternatives(const MarkedLine& line, size_t a, size_t b) {
+// The alternatives between the operator `q` and the "?" `r`, cut at every
+// "|"; an empty text gives none.
+std::vector<std::string> Alternatives(const NodeLine& line, int32_t q, int32_t r) {
   std::vector<std::string> out;
-  if (a >= b) return out;
-  size_t start = a;
-  for (size_t i = a; i < b; ++i) {
-    if (line.Is(i, '|')) {
-      out.push_back(line.Slice(start, i));
-      start = i + 1;
+  int32_t start = line.Next(q);
+  if (start == r) return out;
+  for (int32_t i = start;; i = line.Next(i)) {
+    if (i == r || line.Is(i, '|')) {
+      out.push_back(line.Text(start, i));
+      if (i == r) break;
+      start = line.Next(i);
     }
   }
-  out.push_back(line.Slice(start, b));
   return out;
 }
 
-bool TestCondition(const CModelObject* obj, const MarkedLine& line, size_t p, size_t q, size_t r) {
-  std::optional<std::string> value = ReadProperty(obj, line.Slice(p + 1, q));
+bool TestCondition(const CModelObject* obj, const NodeLine& line, int32_t p, int32_t q, int32_t r) {
+  std::optional<std::string> value = ReadProperty(obj, line.Text(line.Next(p), q));
   if (!value) return false;
-  char op = line.Text()[q];
-  for (const std::string& alt : Alternatives(line, q + 1, r)) {
+  char op = line.Char(q);
+  for (const std::string& alt : Alternatives(line, q, r)) {
     bool holds = op == '=' ? text::EqualsNoCase(*value, alt)
                : op == '~' ? WildcardMatch(*value, alt)
                            : !text::EqualsNoCase(*value, alt);
@@ -107,90 +162,105 @@ enum class PassResult { Unchanged, Changed, Failed };
 
 class Pass {
  public:
-  Pass(MarkedLine& line, const CModelObject* obj, const ExpansionOptions& options)
+  Pass(NodeLine& line, const CModelObject* obj, const ExpansionOptions& options)
       : line_(line), obj_(obj), options_(options) {}
 
-  PassResult Run() {
+  // Visits `regions` in order; what this pass keeps is the next pass's regions.
+  PassResult Run(const std::vector<Region>& regions, std::vector<Region>& kept) {
+    kept_ = &kept;
     bool changed = false;
-    size_t p = 0;
-    while (p < line_.Size()) {
-      if (!line_.Is(p, '$')) {
-        ++p;
-        continue;
+    int32_t cur = line_.First();  // nothing before it is visited again
+    for (const Region& region : regions) {
+      if (cur == kEnd) break;
+      if (region.last < cur) continue;
+      int32_t i = region.first >= cur ? region.first : cur;
+      while (i != kEnd && i <= region.last) {
+        if (!line_.Is(i, '$')) {
+          i = line_.Next(i);
+          continue;
+        }
+        int32_t q = line_.Next(i);
+        while (q != kEnd && !line_.IsAnyOf(q, "%=~!")) q = line_.Next(q);
+        // No end of the name: this "$" is left alone, and so is every later
+        // one, since no "%", "=", "~" or "!" follows them either.
+        if (q == kEnd) return changed ? PassResult::Changed : PassResult::Unchanged;
+        std::optional<int32_t> next = line_.Is(q, '%') ? Placeholder(i, q) : Conditional(i, q);
+        if (!next) return PassResult::Failed;
+        changed = true;
+        i = *next;
       }
-      size_t q = p + 1;
-      while (q < line_.Size() && !line_.IsAnyOf(q, "%=~!")) ++q;
-      if (q == line_.Size()) {  // no end of the name: left alone in this pass
-        ++p;
-        continue;
-      }
-      std::optional<size_t> next = line_.Is(q, '%') ? Placeholder(p, q) : Conditional(p, q);
-      if (!next) return PassResult::Failed;
-      p = *next;
-      changed = true;
+      cur = i;
     }
     return changed ? PassResult::Changed : PassResult::Unchanged;
   }
 
  private:
   // $name% at p..q: replaced by the property's text; the pass goes on after it.
-  std::optional<size_t> Placeholder(size_t p, size_t q) {
-    std::optional<std::string> value = ReadProperty(obj_, line_.Slice(p + 1, q));
+  std::optional<int32_t> Placeholder(int32_t p, int32_t q) {
+    std::optional<std::string> value = ReadProperty(obj_, line_.Text(line_.Next(p), q));
     if (!value) return std::nullopt;
-    if (options_.escapeMarkup) *value = EscapeMarkup(*value);
-    line_.ReplaceByValue(p, q + 1, *value);
-    return p + value->size();
+    line_.Erase(line_.Next(p), q);
+    line_.MakeValue(p, options_.escapeMarkup ? EscapeMarkup(*value) : std::move(*value));
+    return line_.Next(p);
   }
 
   // The form whose "$" is at p and whose operator is at q: replaced by the
-  // part it keeps, which the next pass expands; the pass goes on after it.
-  std::optional<size_t> Conditional(size_t p, size_t q) {
-    size_t r = q + 1;
-    while (r < line_.Size() && !line_.Is(r, '?')) ++r;
-    if (r == line_.Size()) return std::nullopt;
-    // The closing "%" balances the "$" of the form; the else mark is the
-    // first ":" outside any inner form.
-    size_t depth = 1, c = r + 1, s = 0;
-    bool hasElse = false;
-    for (; c < line_.Size(); ++c) {
+  // part it keeps, which the next pass visits; this pass goes on after it.
+  std::optional<int32_t> Conditional(int32_t p, int32_t q) {
+    int32_t r = line_.Next(q);
+    while (r != kEnd && !line_.Is(r, '?')) r = line_.Next(r);
+    if (r == kEnd) return std::nullopt;
+    // The closing "%" is the first one outside the inner forms; the else
+    // mark the first ":" outside them.
+    int32_t c = line_.Next(r), s = kEnd;
+    while (c != kEnd && !line_.Is(c, '%')) {
       if (line_.Is(c, '$')) {
-        ++depth;
-      } else if (line_.Is(c, '%')) {
-        if (--depth == 0) break;
-      } else if (depth == 1 && !hasElse && line_.Is(c, ':')) {
-        s = c;
-        hasElse = true;
+        int32_t m = line_.Match(c);
+        if (m == kEnd) return std::nullopt;  // never balanced: no closing mark
+        c = line_.Next(m);
+        continue;
       }
+      if (s == kEnd && line_.Is(c, ':')) s = c;
+      c = line_.Next(c);
     }
-    if (c == line_.Size()) return std::nullopt;
-    size_t k = r + 1, e = c;  // the kept part [k, e)
-    if (TestCondition(obj_, line_, p, q, r)) {
-      if (hasElse) e = s;
-    } else {
-      k = hasElse ? s + 1 : c;
-    }
-    line_.ReplaceByPart(p, c + 1, k, e);
-    return p + (e - k);
+    if (c == kEnd) return std::nullopt;
+
+    bool holds = TestCondition(obj_, line_, p, q, r);
+    int32_t keptFirst = holds ? line_.Next(r) : (s != kEnd ? line_.Next(s) : c);
+    int32_t keptEnd = holds && s != kEnd ? s : c;  // the kept part ends before it
+    int32_t after = line_.Next(c);
+    if (keptFirst != keptEnd) kept_->push_back(Region{keptFirst, line_.Prev(keptEnd)});
+
+    line_.Erase(keptEnd, c);  // the else part with its mark, or the closing "%"
+    if (holds)
+      line_.Erase(p, r);
+    else
+      line_.Erase(p, line_.Prev(keptFirst));  // the head, the then-part and the else mark
+    return after;
   }
 
-  MarkedLine& line_;
+  NodeLine& line_;
   const CModelObject* obj_;
   const ExpansionOptions& options_;
+  std::vector<Region>* kept_ = nullptr;
 };
 
 }  // namespace
 
 std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options) {
   try {
-    MarkedLine line(sLine);
+    NodeLine line(sLine);
+    std::vector<Region> regions;
+    if (line.First() != kEnd) regions.push_back(Region{line.First(), static_cast<int32_t>(sLine.size()) - 1});
     // Each pass that changes the line removes at least one template "$", so
     // the passes end; the limit keeps their number bounded all the same.
     for (int32_t pass = 0;; ++pass) {
-      size_t dollars = line.Dollars(), percents = line.Percents();
-      if (dollars != percents) return {};
-      if (dollars == 0) return line.Text();
+      if (line.Dollars() != line.Percents()) return {};
+      if (line.Dollars() == 0) return line.Text();
       if (pass >= options.maxPasses) return {};
-      if (Pass(line, obj, options).Run() != PassResult::Changed) return {};
+      std::vector<Region> kept;
+      if (Pass(line, obj, options).Run(regions, kept) != PassResult::Changed) return {};
+      regions = std::move(kept);
     }
   } catch (...) {
     return {};

@@ -1,0 +1,235 @@
+// A differential test: the expansion must give, for any line, what a direct
+// transcription of the rules gives, pass by pass over the whole line. The
+// transcription below is slow (every pass rescans the line) but plain.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "components/text.h"
+#include "fake_model_object.h"
+#include "model/model_object.h"
+#include "writer/file_names.h"
+#include "writer/placeholder_expansion.h"
+#include "writer/wildcard.h"
+
+namespace reference {
+
+// A line under expansion: its bytes, and for each byte whether it came from
+// a property value. Only template bytes can be marks. All marks are ASCII,
+// so byte positions serve where the language counts characters.
+class MarkedLine {
+ public:
+  explicit MarkedLine(std::string_view s) : text_(s), value_(s.size(), 0) { Tally(0, text_.size(), +1); }
+
+  size_t Size() const { return text_.size(); }
+  const std::string& Text() const { return text_; }
+  bool Is(size_t i, char c) const { return text_[i] == c && value_[i] == 0; }
+  bool IsAnyOf(size_t i, std::string_view marks) const {
+    return value_[i] == 0 && marks.find(text_[i]) != std::string_view::npos;
+  }
+  std::string Slice(size_t a, size_t b) const { return text_.substr(a, b - a); }
+
+  // The template's own "$" and "%" in the line.
+  size_t Dollars() const { return dollars_; }
+  size_t Percents() const { return percents_; }
+
+  // Replaces [a, b) by a property value, which never holds marks.
+  void ReplaceByValue(size_t a, size_t b, std::string_view value) {
+    Tally(a, b, -1);
+    text_.replace(a, b - a, value);
+    value_.replace(a, b - a, value.size(), 1);
+  }
+  // Replaces [a, b) by its own part [k, e), keeping what each byte is.
+  void ReplaceByPart(size_t a, size_t b, size_t k, size_t e) {
+    Tally(e, b, -1);
+    Tally(a, k, -1);
+    text_.erase(e, b - e);
+    text_.erase(a, k - a);
+    value_.erase(e, b - e);
+    value_.erase(a, k - a);
+  }
+
+ private:
+  // Counts the marks of [a, b) in (+1) or out (-1), so that a pass costs no
+  // recount of the whole line.
+  void Tally(size_t a, size_t b, int sign) {
+    size_t dollars = 0, percents = 0;
+    for (size_t i = a; i < b; ++i) {
+      dollars += Is(i, '$') ? 1 : 0;
+      percents += Is(i, '%') ? 1 : 0;
+    }
+    if (sign > 0) {
+      dollars_ += dollars;
+      percents_ += percents;
+    } else {
+      dollars_ -= dollars;
+      percents_ -= percents;
+    }
+  }
+
+  std::string text_;
+  std::string value_;
+  size_t dollars_ = 0;
+  size_t percents_ = 0;
+};
+
+std::optional<std::string> ReadProperty(const CModelObject* obj, const std::string& name) {
+  if (obj == nullptr || name.empty()) return std::nullopt;
+  return obj->GetPropertyText(name);
+}
+
+// The alternatives between the operator and "?", cut at every "|"; an
+// empty text gives none.
+std::vector<std::string> Alternatives(const MarkedLine& line, size_t a, size_t b) {
+  std::vector<std::string> out;
+  if (a >= b) return out;
+  size_t start = a;
+  for (size_t i = a; i < b; ++i) {
+    if (line.Is(i, '|')) {
+      out.push_back(line.Slice(start, i));
+      start = i + 1;
+    }
+  }
+  out.push_back(line.Slice(start, b));
+  return out;
+}
+
+bool TestCondition(const CModelObject* obj, const MarkedLine& line, size_t p, size_t q, size_t r) {
+  std::optional<std::string> value = ReadProperty(obj, line.Slice(p + 1, q));
+  if (!value) return false;
+  char op = line.Text()[q];
+  for (const std::string& alt : Alternatives(line, q + 1, r)) {
+    bool holds = op == '=' ? text::EqualsNoCase(*value, alt)
+               : op == '~' ? WildcardMatch(*value, alt)
+                           : !text::EqualsNoCase(*value, alt);
+    if (holds) return true;
+  }
+  return false;
+}
+
+enum class PassResult { Unchanged, Changed, Failed };
+
+class Pass {
+ public:
+  Pass(MarkedLine& line, const CModelObject* obj, const ExpansionOptions& options)
+      : line_(line), obj_(obj), options_(options) {}
+
+  PassResult Run() {
+    bool changed = false;
+    size_t p = 0;
+    while (p < line_.Size()) {
+      if (!line_.Is(p, '$')) {
+        ++p;
+        continue;
+      }
+      size_t q = p + 1;
+      while (q < line_.Size() && !line_.IsAnyOf(q, "%=~!")) ++q;
+      // No end of the name: this "$" is left alone, and so is every later
+      // one, since no "%", "=", "~" or "!" follows them either.
+      if (q == line_.Size()) break;
+      std::optional<size_t> next = line_.Is(q, '%') ? Placeholder(p, q) : Conditional(p, q);
+      if (!next) return PassResult::Failed;
+      p = *next;
+      changed = true;
+    }
+    return changed ? PassResult::Changed : PassResult::Unchanged;
+  }
+
+ private:
+  // $name% at p..q: replaced by the property's text; the pass goes on after it.
+  std::optional<size_t> Placeholder(size_t p, size_t q) {
+    std::optional<std::string> value = ReadProperty(obj_, line_.Slice(p + 1, q));
+    if (!value) return std::nullopt;
+    if (options_.escapeMarkup) *value = EscapeMarkup(*value);
+    line_.ReplaceByValue(p, q + 1, *value);
+    return p + value->size();
+  }
+
+  // The form whose "$" is at p and whose operator is at q: replaced by the
+  // part it keeps, which the next pass expands; the pass goes on after it.
+  std::optional<size_t> Conditional(size_t p, size_t q) {
+    size_t r = q + 1;
+    while (r < line_.Size() && !line_.Is(r, '?')) ++r;
+    if (r == line_.Size()) return std::nullopt;
+    // The closing "%" balances the "$" of the form; the else mark is the
+    // first ":" outside any inner form.
+    size_t depth = 1, c = r + 1, s = 0;
+    bool hasElse = false;
+    for (; c < line_.Size(); ++c) {
+      if (line_.Is(c, '$')) {
+        ++depth;
+      } else if (line_.Is(c, '%')) {
+        if (--depth == 0) break;
+      } else if (depth == 1 && !hasElse && line_.Is(c, ':')) {
+        s = c;
+        hasElse = true;
+      }
+    }
+    if (c == line_.Size()) return std::nullopt;
+    size_t k = r + 1, e = c;  // the kept part [k, e)
+    if (TestCondition(obj_, line_, p, q, r)) {
+      if (hasElse) e = s;
+    } else {
+      k = hasElse ? s + 1 : c;
+    }
+    line_.ReplaceByPart(p, c + 1, k, e);
+    return p + (e - k);
+  }
+
+  MarkedLine& line_;
+  const CModelObject* obj_;
+  const ExpansionOptions& options_;
+};
+
+
+std::string ReferenceExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options) {
+  try {
+    MarkedLine line(sLine);
+    // Each pass that changes the line removes at least one template "$", so
+    // the passes end; the limit keeps their number bounded all the same.
+    for (int32_t pass = 0;; ++pass) {
+      size_t dollars = line.Dollars(), percents = line.Percents();
+      if (dollars != percents) return {};
+      if (dollars == 0) return line.Text();
+      if (pass >= options.maxPasses) return {};
+      if (Pass(line, obj, options).Run() != PassResult::Changed) return {};
+    }
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace reference
+
+namespace {
+
+using quorvex_test::FakeObject;
+
+TEST(ExpansionReference, RandomLinesExpandAsTheRulesSay) {
+  // Pieces that make forms, broken forms, values with marks and plain text.
+  const std::vector<std::string> pieces = {"$", "%", "=", "~", "!", "?", ":", "|", "A", "B", "V", "N", "1", "2",
+                                           "x", " ", "*", "$A%", "$V%", "$A=1?", "$B!1|2?", "$N~*?", "$V=", ":"};
+  FakeObject obj{{"A", 1}, {"B", 2}, {"V", std::string("$A%:?|%$<&")}, {"N", std::string("Név")}};
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  ExpansionOptions escape;
+  escape.escapeMarkup = true;
+  int nonEmpty = 0;
+  for (int n = 0; n < 100000; ++n) {
+    std::string line;
+    for (int k = length(random); k > 0; --k) line += pieces[piece(random)];
+    const CModelObject* object = n % 5 == 0 ? nullptr : &obj;
+    const ExpansionOptions& options = n % 2 == 0 ? escape : ExpansionOptions{};
+    std::string want = reference::ReferenceExpandLine(line, object, options);
+    ASSERT_EQ(ExpandLine(line, object, options), want) << line;
+    nonEmpty += want.empty() ? 0 : 1;
+  }
+  EXPECT_GT(nonEmpty, 10000);  // the lines exercise more than the failure paths
+}
+
+}  // namespace
