@@ -112,5 +112,5 @@ class FTestQuorvex : public QDialog, public WriterHost {
   std::array<std::string, 4> statusPending_;
   std::array<std::string, 4> statusShown_;
   QElapsedTimer sinceEvents_;
-  int eventIntervalMs_ = 10;
+  int eventIntervalMs_ = 16;  // one frame at 60 Hz
 };

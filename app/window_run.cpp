@@ -1,0 +1,53 @@
+// quorvex-window-run PROJECT.vbp, TEMPLATE.qvt, OUTPUT-FOLDER
+//
+// Runs the window's Create command once without anyone at the screen: the
+// window opens with the command line (offscreen unless a platform is set),
+// all three groups ticked, the confirmation is answered OK, and the program
+// ends when the run does. The benchmark times it beside quorvex-cli.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+#include "app/ftest_quorvex.h"
+
+namespace {
+
+// Answers every message box with OK and prints any other than the confirmation.
+class AnswerOk : public MessageBoxes {
+ public:
+  MsgBoxResult Show(const std::string& text, MsgBoxButtons, MsgBoxIcon, const std::string& title) override {
+    if (title != "Continue?") std::fprintf(stderr, "%s\n", text.c_str());
+    return MsgBoxResult::OK;
+  }
+};
+
+class NoDialogs : public FileDialogs {
+ public:
+  std::string OpenFile(intptr_t, const std::string&, int, const CFileFilters&, const std::string&) override {
+    return {};
+  }
+  std::string PickFolder(const std::string&, const std::string&) override { return {}; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::string commandLine = QCoreApplication::arguments().mid(1).join(' ').toStdString();
+  FTestQuorvex form({std::make_shared<NoDialogs>(), std::make_shared<AnswerOk>(), commandLine, "/"});
+  for (const char* name : {"chkIncludeClasses", "chkIncludeStructures", "chkIncludeEnums"})
+    form.findChild<QCheckBox*>(name)->setChecked(true);
+  form.show();
+  auto* create = form.findChild<QPushButton*>("cmdCreate");
+  if (!create->isEnabled()) {
+    std::fprintf(stderr, "quorvex-window-run: PROJECT.vbp, TEMPLATE.qvt, OUTPUT-FOLDER must all exist\n");
+    return 2;
+  }
+  create->click();
+  return 0;
+}
