@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iconv.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 

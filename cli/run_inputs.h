@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/output_folder.h"
-
-class CStringList;
 
 // Checks that the project file and the template can be read and that the
 // template holds lines. Returns the empty text when they can, else a
