@@ -8,6 +8,8 @@
 
 class CProject;
 
+// Durchläuft das Project und ruft den Client zurück.
+//
 // Walks a project group by group and reports every step to an ILibUser.
 class CLibWalker {
  public:
@@ -15,6 +17,8 @@ class CLibWalker {
   // pending events; does nothing unless set.
   std::function<void()> ProcessPendingMessages;
 
+  // Startet den Dokumentiervorgang.
+  //
   // Runs one documentation walk of the project file `sProjectFile`. Every
   // callback is made before it returns; it never throws.
   void Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses = false,
