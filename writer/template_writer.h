@@ -45,6 +45,7 @@ struct WriterOptions {
 };
 
 // A section that was not written, with the file it was meant for and why.
+// The section is empty when closing a file failed (its last lines may be lost).
 struct WriterLoss {
   std::string section;
   std::string file;  // the path of the output file
