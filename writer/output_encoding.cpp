@@ -33,6 +33,21 @@ bool Convert(iconv_t cd, std::string_view& in, std::string& out) {
   return true;
 }
 
+// What the encoding writes before its first character and not before later
+// ones: "?" converted twice in one state differs by exactly that.
+std::string FindByteOrderMark(const std::string& name) {
+  iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string first, second;
+  std::string_view a = "?", b = "?";
+  Convert(cd, a, first);
+  Convert(cd, b, second);
+  iconv_close(cd);
+  if (first.size() > second.size() && first.compare(first.size() - second.size(), second.size(), second) == 0)
+    return first.substr(0, first.size() - second.size());
+  return {};
+}
+
 }  // namespace
 
 CTextEncoder::~CTextEncoder() { Close(); }
@@ -43,12 +58,14 @@ bool CTextEncoder::Open(const std::string& name) {
   iconv_t cd = iconv_open(name.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   cd_ = cd;
+  bom_ = FindByteOrderMark(name);
   return true;
 }
 
 void CTextEncoder::Close() {
   if (cd_ != nullptr) iconv_close(Handle(cd_));
   cd_ = nullptr;
+  bom_.clear();
 }
 
 std::string CTextEncoder::Encode(std::string_view in) {

@@ -16,11 +16,16 @@ class CTextEncoder {
   // False when iconv does not know it; the encoder then passes UTF-8 through.
   bool Open(const std::string& name);
   void Close();
-  // The bytes of `text` in the selected encoding.
+  // The bytes of `text` in the selected encoding. The first call after Open
+  // starts with the encoding's byte-order mark, if it writes one.
   std::string Encode(std::string_view text);
+  // The byte-order mark the encoding writes first (e.g. for "UTF-16"), or
+  // the empty text.
+  const std::string& ByteOrderMark() const { return bom_; }
 
  private:
   void* cd_ = nullptr;  // iconv_t, or nullptr for UTF-8
+  std::string bom_;
 };
 
 // True when iconv can convert UTF-8 into the encoding `name`.

@@ -20,6 +20,7 @@ bool COutputFile::Open(const std::string& path, const std::string& encoding, std
     return false;
   }
   path_ = path;
+  dropByteOrderMark_ = std::fseek(file_, 0, SEEK_END) == 0 && std::ftell(file_) > 0;
   return true;
 }
 
@@ -29,6 +30,9 @@ bool COutputFile::WriteLine(std::string_view line, std::string& reason) {
     return false;
   }
   std::string bytes = encoder_.Encode(std::string(line) + "\r\n");
+  const std::string& bom = encoder_.ByteOrderMark();
+  if (dropByteOrderMark_ && !bom.empty() && bytes.compare(0, bom.size(), bom) == 0) bytes.erase(0, bom.size());
+  dropByteOrderMark_ = false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     reason = std::strerror(errno);
     return false;

@@ -29,4 +29,7 @@ class COutputFile {
   std::FILE* file_ = nullptr;
   std::string path_;
   CTextEncoder encoder_;
+  // The file had content when it was opened: a byte-order mark that the
+  // encoding writes first is left out, so that a continued file holds one.
+  bool dropByteOrderMark_ = false;
 };

@@ -228,7 +228,26 @@ TEST_F(Routing, OtherEncodingsThroughIconv) {
   EXPECT_EQ(writeWith("ISO-8859-1", "latin1"), "Gr\xF6\xDF" "e ?\r\n");  // no euro sign in Latin-1
   EXPECT_EQ(writeWith("UTF-16LE", "utf16"), std::string("G\0r\0\xF6\0\xDF\0e\0 \0\xAC\x20\r\0\n\0", 18));
   EXPECT_TRUE(IsKnownEncoding("windows-1252"));
+  EXPECT_TRUE(IsKnownEncoding("utf8"));
   EXPECT_FALSE(IsKnownEncoding("no-such-encoding"));
+}
+
+TEST_F(Routing, AContinuedFileHoldsOneByteOrderMark) {
+  WriterOptions options;
+  options.encoding = "UTF-16";
+  CTemplateWriter w(host, options);
+  w.SetTemplate(Lines({"#StartProject", "a", "#StartClasses", "b", "@EndProject", "c"}));
+  FakeObject lib{{"Name", std::string("Lib")}};
+  w.WriteSection("StartProject", &lib, "Lib", 1);
+  w.WriteSection("StartClasses", nullptr, "LibClasses", 2);
+  w.WriteSection("EndProject", &lib, "Lib", 1);  // Lib reopened and continued
+  w.CloseOutputFile();
+  std::string bytes = File("Lib.htm");
+  ASSERT_GE(bytes.size(), 2u);
+  std::string bom = bytes.substr(0, 2);
+  EXPECT_TRUE(bom == "\xFF\xFE" || bom == "\xFE\xFF");
+  EXPECT_EQ(bytes.size(), 2u + 2 * 6);  // one mark, then "a\r\nc\r\n" in two bytes a character
+  EXPECT_EQ(bytes.find(bom, 2), std::string::npos);
 }
 
 TEST_F(Routing, AFileThatCannotBeOpenedCostsItsSectionsOnly) {
