@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "components/decoding.h"
@@ -161,16 +162,19 @@ void NMembers::LoadItems() {
     if (!a.userMemId.empty()) member.SetUserMemID(a.userMemId);
     if (!a.description.empty()) member.SetDescription(a.description);
   };
-  auto indexOf = [this](const std::string& signature) -> std::shared_ptr<CMember> {
-    for (const auto& m : *this)
-      if (text::EqualsNoCase(m->Signature(), signature)) return m;
-    return nullptr;
+  // The first member of each signature, letter case ignored, so that a
+  // property procedure finds the member it merges into without a search.
+  std::unordered_map<std::string, std::shared_ptr<CMember>> bySignature;
+  auto indexOf = [&](const std::string& signature) -> std::shared_ptr<CMember> {
+    auto it = bySignature.find(text::Fold(signature));
+    return it == bySignature.end() ? nullptr : it->second;
   };
   auto addNew = [&](const std::string& signature, MemberTypeConstants kind, const AttributeTexts& a) {
     if (signature.empty()) return;
     auto member = std::make_shared<CMember>();
     member->Init(signature, kind);
     apply(*member, a);
+    bySignature.emplace(text::Fold(signature), member);
     Append(std::move(member));
   };
 
