@@ -50,6 +50,7 @@ class FuzzObject : public CModelObject {
         name.pop_back();
         properties_[text::Fold(name)] = PropertyObject{std::make_shared<int>(0)};
       } else {
+        if (value.find_first_of("$%") != std::string::npos) valuesHoldMarks_ = true;
         properties_[text::Fold(name)] = Typed(value);
       }
     }
@@ -59,6 +60,9 @@ class FuzzObject : public CModelObject {
     auto it = properties_.find(text::Fold(name));
     return it == properties_.end() ? PropertyValue{} : it->second;
   }
+
+  // Whether a value brings "$" or "%" into a line.
+  bool ValuesHoldMarks() const { return valuesHoldMarks_; }
 
  private:
   static PropertyValue Typed(const std::string& value) {
@@ -73,11 +77,12 @@ class FuzzObject : public CModelObject {
   }
 
   std::map<std::string, PropertyValue> properties_;
+  bool valuesHoldMarks_ = false;
 };
 
 bool HasMarks(std::string_view line) { return line.find_first_of("$%") != std::string_view::npos; }
 
-void ExpandSection(const CTemplateSections& sections, std::string_view name, const CModelObject* obj,
+void ExpandSection(const CTemplateSections& sections, std::string_view name, const FuzzObject* obj,
                    const ExpansionOptions& options) {
   std::shared_ptr<CStringList> lines = sections.GetSectionLines(name);
   SectionKindConstants kind = sections.GetSectionKind(name);
@@ -96,6 +101,9 @@ void ExpandSection(const CTemplateSections& sections, std::string_view name, con
     // written as it stands.
     Require(before.empty() || (before[0] != '#' && before[0] != '@'));
     if (!HasMarks(before)) Require(expanded.Item(i)->Value == before);
+    // An expansion that came to an end leaves none of the template's marks,
+    // so without marks in the values none is left at all.
+    if (obj == nullptr || !obj->ValuesHoldMarks()) Require(!HasMarks(expanded.Item(i)->Value));
   }
 }
 
