@@ -16,9 +16,9 @@
 // previous pass kept (everything else was seen by that pass and holds no
 // "$" that a pass could act on). Each template "$" knows the "%" that
 // balances it, so a form's closing mark and else mark are found by jumping
-// over the inner forms. Splices remove only whole balanced stretches, so
-// these links stay right for every "$" still in the line; a deep nesting
-// costs one small step per level and no recursion.
+// over the inner forms. A splice never removes a "%" whose "$" stays in the
+// line, so these links stay right for every "$" still there; a deep
+// nesting costs one small step per level and no recursion.
 namespace {
 
 constexpr int32_t kEnd = -1;
