@@ -20,10 +20,15 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   // Reads the header of the source file again (instancing, description).
   bool Refresh();
 
+  // The public members; empty until Members()->Refresh() reads the source.
   std::shared_ptr<NMembers> Members() const { return members_; }
+  // The name as the project file's "Class=" line gives it.
   std::string Name() const { return name_; }
+  // The full path of the class module's source file.
   std::string File() const { return file_; }
+  // How the class is exposed; 0 until the first Refresh.
   InstancingConstants Instancing() const { return instancing_; }
+  // The VB_Description of the header; empty without one.
   std::string Description() const { return description_; }
 
   PropertyValue GetProperty(std::string_view name) const override;

@@ -17,7 +17,9 @@ class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
   CEnum();
   ~CEnum() override;
 
+  // The constants; empty until Constants()->Refresh() reads the block's lines.
   std::shared_ptr<NConstants> Constants() const { return constants_; }
+  // The name from the "Public Enum" line.
   std::string Name() const { return name_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -38,7 +40,9 @@ class CConstant : public CModelObject {
  public:
   // The constant's line, comment cut, trimmed, e.g. "Red = 2".
   std::string Signature() const { return signature_; }
+  // The text before "=" (the whole line without one), trimmed: "Red" above.
   std::string Name() const;
+  // The value written after "=", or the number VB gives a constant without one.
   int32_t Value() const { return value_; }
   // The value text as written after "=", trimmed; empty without "=".
   std::string ValueText() const;

@@ -17,13 +17,19 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   CMember();
   ~CMember() override;
 
+  // The parameters; empty until Parameters()->Refresh() splits the signature.
   std::shared_ptr<NParameters> Parameters() const { return parameters_; }
   // The declaration without "Public ", normalised for properties and
   // variables, e.g. "Function Area(ByVal r As Double) As Double".
   std::string Signature() const { return signature_; }
+  // The name, read from the signature at each call, e.g. "Area".
   std::string Name() const;
+  // The kind of member; 0 when the reader refused the signature.
   MemberTypeConstants MemberType() const { return member_type_; }
+  // The return type from the signature, e.g. "Double"; empty for subs and events.
   std::string ReturnTypeName() const;
+  // The values of the member's attribute lines VB_UserMemId (or
+  // VB_VarUserMemId), VB_MemberFlags and VB_Description; empty without them.
   std::string UserMemID() const { return user_mem_id_; }
   std::string MemberFlags() const { return member_flags_; }
   std::string Description() const { return description_; }

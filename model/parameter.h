@@ -15,11 +15,16 @@ class CParameter : public CModelObject {
  public:
   // e.g. "Optional ByVal Count As Long = 10".
   std::string Signature() const { return signature_; }
+  // "Count" in the example above.
   std::string Name() const;
+  // The declared type, "Long" above; empty without "As".
   std::string TypeName() const;
+  // The default value as written, "10" above; empty without one.
   std::string DefaultValue() const;
+  // Whether the text says Optional, or ParamArray.
   bool IsOptional() const;
   bool IsParamArray() const;
+  // prmByVal for ByVal, else prmByRef (VB's default).
   ArgModeConstants Mode() const;
 
   PropertyValue GetProperty(std::string_view name) const override;

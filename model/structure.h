@@ -16,7 +16,9 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
   CStructure();
   ~CStructure() override;
 
+  // The name from the "Public Type" line.
   std::string Name() const { return name_; }
+  // The elements; empty until Elements()->Refresh() reads the block's lines.
   std::shared_ptr<NElements> Elements() const { return elements_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -35,8 +37,11 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
 class CElement : public CModelObject {
  public:
+  // The element's line, trimmed.
   std::string Signature() const { return signature_; }
+  // The text before the first " As ", "Points(1 To 10)" above; empty without " As ".
   std::string Name() const;
+  // The text after the first " As ", "Long" above; empty without " As ".
   std::string TypeName() const;
 
   PropertyValue GetProperty(std::string_view name) const override;

@@ -14,6 +14,12 @@ class CConstant;
 // The client of a walk. CLibWalker::Create calls these while it walks a
 // project. Group callbacks return nothing; an item callback that returns true
 // ends the loop it was made in.
+//
+// Each collection is read just after the callback that opens it: StartClass
+// sees the class header but not its members yet, StartMember not yet the
+// parameters, StartStructure and StartEnum not yet the elements and
+// constants; the matching End callbacks see them read. A client may keep the
+// objects it is given after the walk.
 class ILibUser {
  public:
   virtual ~ILibUser() = default;
