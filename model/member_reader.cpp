@@ -200,7 +200,7 @@ void NMembers::LoadItems() {
       physical = lines[++last];
       declaration.append(" ").append(text::Trim(physical));
     }
-    const std::string text(text::CutComment(declaration));
+    const std::string decl(text::CutComment(declaration));
 
     // The attribute lines directly below the declaration's last line.
     attributes.clear();
@@ -213,32 +213,32 @@ void NMembers::LoadItems() {
 
     switch (d.kind) {
       case DeclKind::Function:
-        addNew(text, mbrFunction, CollectAttributes(attributes, {}));
+        addNew(decl, mbrFunction, CollectAttributes(attributes, {}));
         break;
       case DeclKind::Sub:
-        addNew(text, mbrSub, CollectAttributes(attributes, {}));
+        addNew(decl, mbrSub, CollectAttributes(attributes, {}));
         break;
       case DeclKind::Event:
-        addNew(text, mbrEvent, CollectAttributes(attributes, {}));
+        addNew(decl, mbrEvent, CollectAttributes(attributes, {}));
         break;
       case DeclKind::Property: {
-        std::string signature = PropertySignature(text);
+        std::string signature = PropertySignature(decl);
         if (signature.empty()) break;
         AttributeTexts a = CollectAttributes(attributes, {});
         if (auto existing = indexOf(signature)) {
           existing->SetMemberType(mbrPropertyRW);
           apply(*existing, a);
         } else {
-          addNew(signature, IsPropertyGet(text) ? mbrPropertyR : mbrPropertyW, a);
+          addNew(signature, IsPropertyGet(decl) ? mbrPropertyR : mbrPropertyW, a);
         }
         break;
       }
       case DeclKind::Variable: {
-        auto pieces = signature_text::SplitList(text, 0, text.size());
+        auto pieces = signature_text::SplitList(decl, 0, decl.size());
         const bool several = pieces.size() > 1;
         for (const auto& piece : pieces) {
           string_view name;
-          std::string signature = VariableSignature(string_view(text).substr(piece.begin, piece.end - piece.begin), name);
+          std::string signature = VariableSignature(string_view(decl).substr(piece.begin, piece.end - piece.begin), name);
           if (name.empty()) continue;
           addNew(signature, mbrPropertyRW, CollectAttributes(attributes, several ? name : string_view()));
         }
