@@ -16,7 +16,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=5
+runs=7
 keep=0
 build="$root/build-bench"
 small=1000
