@@ -217,6 +217,27 @@ TEST_F(ReaderTest, BadFilesCostTheClassItsMembersOnly) {
   EXPECT_EQ(members->Item(1)->Signature().substr(members->Item(1)->Signature().size() - 2), "a,");
 }
 
+TEST_F(ReaderTest, FilesInTheEncodingsVbSavesAreRead) {
+  const std::string body = "Public Sub Ma\xDF(ByVal L\xE4nge As Long)\r\nAttribute Ma\xDF.VB_Description = \"\x93Gr\xF6\xDF" "e\x94\"\r\n";
+  auto members = ReadBody(body);  // Windows-1252
+  ASSERT_EQ(members->Count(), 1);
+  EXPECT_EQ(members->Item(1)->Signature(), "Sub Maß(ByVal Länge As Long)");
+  EXPECT_EQ(members->Item(1)->Description(), "“Größe”");
+
+  std::string utf16 = "\xFF\xFE";  // UTF-16LE with its mark
+  for (char c : std::string(member_test::kHeader) + "Public Function F() As Long\r\n") {
+    utf16.push_back(c);
+    utf16.push_back('\0');
+  }
+  members = Read(utf16);
+  ASSERT_EQ(members->Count(), 1);
+  EXPECT_EQ(members->Item(1)->Signature(), "Function F() As Long");
+
+  members = Read("\xEF\xBB\xBF" + std::string(member_test::kHeader) + "Public Sub Gr\xC3\xBC\xC3\x9F" "e()\n");
+  ASSERT_EQ(members->Count(), 1);
+  EXPECT_EQ(members->Item(1)->Name(), "Grüße");
+}
+
 TEST_F(ReaderTest, MissingClassFileGivesNoMembers) {
   WriteFile(dir_ / "Test.vbp", "Class=CTest; Gone.cls\r\n");
   project_ = std::make_shared<CProject>();
