@@ -123,7 +123,11 @@ std::string PropertySignature(string_view decl) {
   const auto& value = pieces.back();
   string_view valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
   size_t q = text::RFindNoCase(valueText, " As ");
-  if (q != text::npos) signature.append(" ").append(text::Trim(valueText.substr(q)));
+  if (q == text::npos) return signature;
+  signature.append(" ").append(text::Trim(valueText.substr(q)));
+  // An array value parameter, "Bytes() As Byte", assigns the type "Byte()",
+  // which is how the matching Property Get writes its return type.
+  if (text::TrimRight(valueText.substr(0, q)).ends_with("()")) signature.append("()");
   return signature;
 }
 
