@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/block_test_project.h"
+#include "block_test_project.h"
 #include "model/enumeration.h"
 #include "model/structure.h"
 

@@ -7,7 +7,7 @@
 #include "model/member.h"
 #include "model/parameter.h"
 #include "model/project.h"
-#include "model/member_test_class.h"
+#include "member_test_class.h"
 #include "temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/member_test_class.h"
+#include "member_test_class.h"
 #include "model/parameter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/member.h"
-#include "model/member_test_class.h"
+#include "member_test_class.h"
 
 namespace {
 
