@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/ftest_quorvex.h"
-#include "app/protected_inputs.h"
+#include "writer/protected_inputs.h"
 #include "components/file_ops.h"
 #include "components/file_search.h"
 #include "writer/template_writer.h"

@@ -14,21 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameFolder(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  return fs::equivalent(a, b, ec);
-}
-
-// Whether emptying `folder` would delete `file`: the entry itself (perhaps a
-// link) lies directly in the folder, or the file it leads to does.
-bool LiesIn(const std::string& file, const fs::path& folder) {
-  std::error_code ec;
-  fs::path own = fs::absolute(file, ec);
-  if (!ec && SameFolder(own.parent_path(), folder)) return true;
-  fs::path real = fs::canonical(file, ec);
-  return !ec && SameFolder(real.parent_path(), folder);
-}
-
 bool IsEmpty(const fs::path& folder, std::error_code& ec) {
   return fs::directory_iterator(folder, ec) == fs::directory_iterator();
 }
@@ -73,15 +58,13 @@ std::string WriteMarker(const fs::path& folder) {
 
 }  // namespace
 
-std::string PrepareOutputFolder(const std::string& folder, const std::vector<ProtectedFile>& inputs,
+std::string PrepareOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs,
                                 const FolderRules& rules) {
   if (std::string problem = CheckOrCreate(folder); !problem.empty()) return problem;
   fs::path path(folder);
-  for (const ProtectedFile& input : inputs) {
-    if (LiesIn(input.Path, path))
-      return "refusing to empty output folder " + Quoted(folder) + ": it holds " + input.What + " " +
-             Quoted(input.Path);
-  }
+  if (ProtectedInput input = FindInputIn(folder, inputs); !input.Path.empty())
+    return "refusing to empty output folder " + Quoted(folder) + ": it holds " + input.What + " " +
+           Quoted(input.Path);
   std::error_code ec;
   bool empty = IsEmpty(path, ec);
   if (ec) return "cannot read output folder " + Quoted(folder) + ": " + ec.message();

@@ -4,15 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "writer/protected_inputs.h"
+
 // The file that every run leaves in its output folder. A folder that holds
 // it (or nothing at all) may be emptied; any other folder needs --force.
 inline constexpr const char* kMarkerFile = ".quorvex";
-
-// A file the run reads and must therefore never delete.
-struct ProtectedFile {
-  std::string Path;
-  std::string What;  // "the project file", "the template", "the class module"
-};
 
 struct FolderRules {
   bool Yes = false;    // empty without asking
@@ -27,5 +23,5 @@ struct FolderRules {
 // deletes the files directly in it (links as links; subfolders stay) and
 // leaves the marker. Returns the empty text when the run may start, else a
 // one-line message naming the path and what is wrong.
-std::string PrepareOutputFolder(const std::string& folder, const std::vector<ProtectedFile>& inputs,
+std::string PrepareOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs,
                                 const FolderRules& rules);

@@ -7,8 +7,6 @@
 #include <system_error>
 
 #include "components/string_list.h"
-#include "model/class_module.h"
-#include "model/project.h"
 
 namespace fs = std::filesystem;
 
@@ -35,17 +33,4 @@ std::string CheckRunInputs(const std::string& projectFile, const std::string& te
   CStringList lines;
   if (!lines.LoadFromFile(templateFile) || lines.Count() == 0) return "Error loading template: " + templateFile;
   return "";
-}
-
-std::vector<ProtectedFile> RunInputFiles(const std::string& projectFile, const std::string& templateFile) {
-  std::vector<ProtectedFile> files{{projectFile, "the project file"}, {templateFile, "the template"}};
-  auto project = std::make_shared<CProject>();
-  if (project->ConstructObject(projectFile) && project->Classes()) {
-    project->Classes()->Refresh();
-    for (const std::shared_ptr<CClass>& cls : *project->Classes()) {
-      if (cls && !cls->File().empty()) files.push_back({cls->File(), "the class module"});
-    }
-  }
-  project->CleanUp();
-  return files;
 }

@@ -466,7 +466,7 @@ TEST(OutputFolder, RefusesToDeleteTheRunsOwnInputs) {
     std::string folder, what, file;
   };
   for (const Case& c : std::vector<Case>{{"proj", "the project file", "Widget.vbp"},
-                                         {"mods", "the class module", "Widget.cls"},
+                                         {"mods", "a class module of the project", "Widget.cls"},
                                          {"tpl", "the template", "t.qvt"}}) {
     SCOPED_TRACE(c.what);
     CliResult r = RunCli({"--yes", "--force", dir / "proj/Widget.vbp", dir / "tpl/t.qvt", dir / c.folder});

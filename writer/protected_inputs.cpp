@@ -1,9 +1,8 @@
-#include "app/protected_inputs.h"
+#include "writer/protected_inputs.h"
 
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <vector>
 
 #include "model/class_module.h"
 #include "model/project.h"
@@ -28,26 +27,28 @@ bool LiesIn(const std::string& file, const fs::path& folder) {
   return !ec && SameFolder(real.parent_path(), folder);
 }
 
-std::vector<std::string> ClassModules(const std::string& projectFile) {
-  std::vector<std::string> files;
+}  // namespace
+
+std::vector<ProtectedInput> RunInputFiles(const std::string& projectFile, const std::string& templateFile) {
+  std::vector<ProtectedInput> files{{projectFile, "the project file"}, {templateFile, "the template"}};
   auto project = std::make_shared<CProject>();
   if (project->ConstructObject(projectFile) && project->Classes()) {
     project->Classes()->Refresh();
     for (const std::shared_ptr<CClass>& cls : *project->Classes())
-      if (cls) files.push_back(cls->File());
+      if (cls && !cls->File().empty()) files.push_back({cls->File(), "a class module of the project"});
   }
   project->CleanUp();
   return files;
 }
 
-}  // namespace
+ProtectedInput FindInputIn(const std::string& folder, const std::vector<ProtectedInput>& inputs) {
+  const fs::path out(folder);
+  for (const ProtectedInput& input : inputs)
+    if (LiesIn(input.Path, out)) return input;
+  return {};
+}
 
 ProtectedInput FindInputIn(const std::string& folder, const std::string& projectFile,
                            const std::string& templateFile) {
-  const fs::path out(folder);
-  if (LiesIn(projectFile, out)) return {projectFile, "the project file"};
-  if (LiesIn(templateFile, out)) return {templateFile, "the template"};
-  for (const std::string& module : ClassModules(projectFile))
-    if (LiesIn(module, out)) return {module, "a class module of the project"};
-  return {};
+  return FindInputIn(folder, RunInputFiles(projectFile, templateFile));
 }
