@@ -76,12 +76,18 @@ void FTestQuorvex::BuildControls() {
   };
   setFixedSize(TwipsToPixels(kFormWidth, dx), TwipsToPixels(kFormHeight, dy));
 
-  frmProject = Named(new QGroupBox("Project:", this), "frmProject");
-  place(frmProject, 60, 150, 8355, 795);
-  txtProjectFile = LockedBox(frmProject, "txtProjectFile", kPathBoxGrey);
-  place(txtProjectFile, 120, 300, 7005, 285);
-  cmdPickProjectFile = Named(new QPushButton("Browse ...", frmProject), "cmdPickProjectFile");
-  place(cmdPickProjectFile, 7230, 270, 1005, 345);
+  // The three path frames share one layout: a locked grey box and a Browse button.
+  auto pathFrame = [&](const char* caption, const char* frameName, int top, const char* boxName,
+                       const char* buttonName, QGroupBox*& frame, QLineEdit*& box, QPushButton*& button) {
+    frame = Named(new QGroupBox(caption, this), frameName);
+    place(frame, 60, top, 8355, 795);
+    box = LockedBox(frame, boxName, kPathBoxGrey);
+    place(box, 120, 300, 7005, 285);
+    button = Named(new QPushButton("Browse ...", frame), buttonName);
+    place(button, 7230, 270, 1005, 345);
+  };
+  pathFrame("Project:", "frmProject", 150, "txtProjectFile", "cmdPickProjectFile", frmProject, txtProjectFile,
+            cmdPickProjectFile);
 
   frmInclude = Named(new QGroupBox("Include:", this), "frmInclude");
   place(frmInclude, 60, 1290, 8355, 705);
@@ -93,19 +99,10 @@ void FTestQuorvex::BuildControls() {
   chkIncludeEnums = Named(new QCheckBox("Enumerations", frmInclude), "chkIncludeEnums");
   place(chkIncludeEnums, 3720, 300, 1335, 285);
 
-  frmTemplate = Named(new QGroupBox("Template:", this), "frmTemplate");
-  place(frmTemplate, 60, 2310, 8355, 795);
-  txtTemplate = LockedBox(frmTemplate, "txtTemplate", kPathBoxGrey);
-  place(txtTemplate, 120, 300, 7005, 285);
-  cmdPickTemplate = Named(new QPushButton("Browse ...", frmTemplate), "cmdPickTemplate");
-  place(cmdPickTemplate, 7230, 270, 1005, 345);
-
-  frmOutFolder = Named(new QGroupBox("Output folder:", this), "frmOutFolder");
-  place(frmOutFolder, 60, 3480, 8355, 795);
-  txtOutFolder = LockedBox(frmOutFolder, "txtOutFolder", kPathBoxGrey);
-  place(txtOutFolder, 120, 300, 7005, 285);
-  cmdPickOutFolder = Named(new QPushButton("Browse ...", frmOutFolder), "cmdPickOutFolder");
-  place(cmdPickOutFolder, 7230, 270, 1005, 345);
+  pathFrame("Template:", "frmTemplate", 2310, "txtTemplate", "cmdPickTemplate", frmTemplate, txtTemplate,
+            cmdPickTemplate);
+  pathFrame("Output folder:", "frmOutFolder", 3480, "txtOutFolder", "cmdPickOutFolder", frmOutFolder, txtOutFolder,
+            cmdPickOutFolder);
 
   Label1 = Named(new QLabel("File extension:", this), "Label1");
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
