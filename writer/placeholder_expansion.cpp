@@ -245,9 +245,13 @@ class Pass {
   std::vector<Region>* kept_ = nullptr;
 };
 
+// Most template lines hold no mark at all; they are written as they stand.
+bool HoldsMarks(std::string_view line) { return line.find_first_of("$%") != std::string_view::npos; }
+
 }  // namespace
 
 std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options) {
+  if (!HoldsMarks(sLine)) return std::string(sLine);
   try {
     NodeLine line(sLine);
     std::vector<Region> regions;
@@ -269,7 +273,8 @@ std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const Ex
 
 bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options) {
   try {
-    for (CStringItem& item : lines) item.Value = ExpandLine(item.Value, obj, options);
+    for (CStringItem& item : lines)
+      if (HoldsMarks(item.Value)) item.Value = ExpandLine(item.Value, obj, options);
     return true;
   } catch (...) {
     return false;
