@@ -1,15 +1,23 @@
 // Fuzzes the template sections and the placeholder expansion: the input is a
 // template and the property values of a model object, and every section of
 // the walk's 19 names (and a few the template itself names) is looked up and
-// expanded against that object, with and without markup escaping.
+// expanded against that object, with and without markup escaping. Then the
+// template writer writes each of the 19 sections at its level into a
+// temporary output folder, with the object's Name as the item name, so that
+// routing, file names and output encodings see the same input; every file it
+// starts must lie directly in that folder.
 //
 // Input: the template's text, then a line "--8<--", then one property per
 // line as name=value. A value that is a whole number is a number, True and
 // False are Booleans, and a name ending in "*" is an object without a text
 // form (a collection).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +28,7 @@
 #include "model/model_object.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/template_sections.h"
+#include "writer/template_writer.h"
 
 namespace {
 
@@ -31,9 +40,40 @@ constexpr std::string_view kSections[] = {
     "StartStructure", "EndStructure", "Element", "StartEnum", "EndEnum", "Constant", "",
 };
 
+// The level of each of the 19 sections (the order of kSections).
+constexpr int32_t kLevels[] = {1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 3, 3, 4, 3, 3, 4};
+
+constexpr const char* kEncodings[] = {"", "UTF-16", "ISO-8859-1", "WINDOWS-1252", "ASCII", "UTF-32BE", "NOSUCH"};
+constexpr const char* kExtensions[] = {".htm", "txt", ".XML", "", "."};
+
 void Require(bool holds) {
   if (!holds) std::abort();
 }
+
+const std::filesystem::path& OutputFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-fuzz-XXXXXX").string();
+    Require(::mkdtemp(pattern.data()) != nullptr);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(OutputFolder(), ec);
+    });
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+class FuzzHost : public WriterHost {
+ public:
+  explicit FuzzHost(std::string ext) : ext_(std::move(ext)) {}
+  std::string OutputFolder() const override { return ::OutputFolder().string(); }
+  std::string Extension() const override { return ext_; }
+  void SetStatus(StatusBox, const std::string&) override {}
+  void ProcessPendingMessages() override {}
+
+ private:
+  std::string ext_;
+};
 
 // A model object whose properties come from the fuzz input.
 class FuzzObject : public CModelObject {
@@ -107,6 +147,29 @@ void ExpandSection(const CTemplateSections& sections, std::string_view name, con
   }
 }
 
+// Writes every section through the template writer and empties the folder.
+void WriteSections(const std::shared_ptr<CStringList>& lines, const FuzzObject& object, size_t seed) {
+  FuzzHost host(kExtensions[seed % std::size(kExtensions)]);
+  WriterOptions options;
+  options.encoding = kEncodings[(seed / 7) % std::size(kEncodings)];
+  const std::string name = object.GetPropertyText("Name").value_or("");
+  {
+    CTemplateWriter writer(host, options);
+    writer.SetTemplate(lines);
+    writer.ResetRun();
+    for (size_t i = 0; i < std::size(kLevels); ++i) writer.WriteSection(kSections[i], &object, name, kLevels[i]);
+    writer.CloseOutputFile();
+    const std::string prefix = OutputFolder().string() + "/";
+    for (const std::string& file : writer.Summary().files)
+      Require(file.compare(0, prefix.size(), prefix) == 0 && file.find('/', prefix.size()) == std::string::npos);
+  }
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(OutputFolder(), ec)) {
+    Require(entry.is_regular_file());
+    std::filesystem::remove(entry.path(), ec);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpandSection(sections, name, &object, plain);
     ExpandSection(sections, name, nullptr, markup);
   }
+  WriteSections(lines, object, size);
+
   // Heads the template names itself, whatever they are.
   for (const CStringItem& item : *lines) {
     if (item.Value.size() > 1 && (item.Value[0] == '#' || item.Value[0] == '@'))
