@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine and runs all tests: the normal
 # build (window included, Qt tests offscreen) and a sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer) of the whole suite.
+# (AddressSanitizer + UndefinedBehaviorSanitizer) of the whole suite, then a
+# short run of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZ
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# A short run of every fuzz target (clang), so that they keep building and
+# stay clean; fuzz/run.sh without arguments runs each for 10 minutes.
+bash fuzz/run.sh 20
