@@ -1,5 +1,6 @@
 #include "model/block_scan.h"
 
+#include "components/decoding.h"
 #include "components/text.h"
 #include "model/class_module.h"
 
@@ -9,11 +10,19 @@ namespace {
 
 constexpr std::string_view kExposed = "Attribute VB_Exposed";
 
+// The lines first..last (0-based, both included) as the block's own list.
+std::shared_ptr<CStringList> BlockLines(const decoding::TextLines& lines, size_t first, size_t last) {
+  auto block = std::make_shared<CStringList>();
+  block->Reserve(last - first + 1);
+  for (size_t k = first; k <= last; ++k) block->Add(std::string(lines[k]));
+  return block;
+}
+
 // Scans one class file; `exposed` carries over from file to file.
-void ScanFile(const CStringList& lines, const Keywords& keywords, bool& exposed, const MakeItem& make) {
-  const int32_t count = lines.Count();
-  for (int32_t i = 1; i <= count; ++i) {
-    std::string_view line = lines.Item(i)->Value;
+void ScanFile(const decoding::TextLines& lines, const Keywords& keywords, bool& exposed, const MakeItem& make) {
+  const size_t count = lines.Count();
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view line = lines[i];
     if (!exposed) {
       exposed = text::StartsWithNoCase(line, kExposed);
       continue;
@@ -22,17 +31,17 @@ void ScanFile(const CStringList& lines, const Keywords& keywords, bool& exposed,
     // The end line is the first one after the head. A further head line
     // before it means this head has none; the scan goes on at that line, so
     // every line is looked at a bounded number of times.
-    int32_t j = i + 1;
+    size_t j = i + 1;
     bool ended = false;
-    for (; j <= count; ++j) {
-      std::string_view next = lines.Item(j)->Value;
+    for (; j < count; ++j) {
+      std::string_view next = lines[j];
       if (IsEndLine(next, keywords)) {
         ended = true;
         break;
       }
       if (IsHeadLine(next, keywords)) break;
     }
-    if (ended) make(std::string(HeadName(line, keywords)), lines.SubList(i, j));
+    if (ended) make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j));
     i = ended ? j : j - 1;
   }
 }
@@ -58,10 +67,10 @@ std::string_view HeadName(std::string_view line, const Keywords& keywords) {
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   if (classes.Count() == 0) classes.Refresh();
   bool exposed = false;
-  CStringList lines;
+  decoding::TextLines lines;  // one buffer for every file of the scan
   for (const std::shared_ptr<CClass>& cls : classes) {
     if (!cls) continue;
-    lines.LoadFromFile(cls->File());
+    lines.Load(cls->File());
     ScanFile(lines, keywords, exposed, make);
   }
 }

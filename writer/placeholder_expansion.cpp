@@ -8,8 +8,9 @@
 #include "writer/file_names.h"
 #include "writer/wildcard.h"
 
-// The line under expansion is a list of nodes, one per template byte, in
-// the order of the line; a placeholder's "$" node turns into a node that
+// The line under expansion is a list of nodes in the order of the line: one
+// per mark character ($ % = ~ ! ? : |) and one per run of other template
+// text between them; a placeholder's "$" node turns into a node that
 // holds the property value, so values are one opaque node each and are
 // never marks. Every pass works as if it ran over the whole line from its
 // first character, but it only visits what can change: the parts that the
@@ -24,12 +25,19 @@ namespace {
 constexpr int32_t kEnd = -1;
 
 struct Node {
-  char c = 0;
+  char c = 0;            // the mark character; 0 for a run of other text
+  int32_t start = 0;     // the node's template text: `length` bytes from `start`
+  int32_t length = 0;
   int32_t prev = kEnd;
   int32_t next = kEnd;
   int32_t match = kEnd;  // template "$": the "%" that balances it
-  int32_t value = kEnd;  // index of its text in values_; kEnd: a template byte
+  int32_t value = kEnd;  // index of its text in values_; kEnd: template text
 };
+
+// The characters that take part in placeholders and conditional forms.
+bool IsMark(char c) {
+  return c == '$' || c == '%' || c == '=' || c == '~' || c == '!' || c == '?' || c == ':' || c == '|';
+}
 
 // A stretch of the line that the next pass visits: nodes first..last.
 struct Region {
@@ -39,14 +47,21 @@ struct Region {
 
 class NodeLine {
  public:
-  explicit NodeLine(std::string_view s) : nodes_(s.size()) {
+  explicit NodeLine(std::string_view s) : text_(s) {
     std::vector<int32_t> open;
-    const auto n = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < n; ++i) {
-      Node& node = nodes_[static_cast<size_t>(i)];
-      node.c = s[static_cast<size_t>(i)];
+    const size_t n = s.size();
+    for (size_t at = 0; at < n;) {
+      Node node;
+      node.start = static_cast<int32_t>(at);
+      if (IsMark(s[at])) {
+        node.c = s[at++];
+      } else {
+        while (at < n && !IsMark(s[at])) ++at;
+      }
+      node.length = static_cast<int32_t>(at) - node.start;
+      const auto i = static_cast<int32_t>(nodes_.size());
       node.prev = i - 1;
-      node.next = i + 1 < n ? i + 1 : kEnd;
+      node.next = at < n ? i + 1 : kEnd;
       if (node.c == '$') {
         ++dollars_;
         open.push_back(i);
@@ -57,9 +72,12 @@ class NodeLine {
           open.pop_back();
         }
       }
+      nodes_.push_back(node);
     }
-    first_ = n > 0 ? 0 : kEnd;
+    first_ = nodes_.empty() ? kEnd : 0;
   }
+
+  int32_t Last() const { return static_cast<int32_t>(nodes_.size()) - 1; }
 
   int32_t First() const { return first_; }
   int32_t Next(int32_t i) const { return At(i).next; }
@@ -67,8 +85,10 @@ class NodeLine {
   int32_t Match(int32_t i) const { return At(i).match; }
   char Char(int32_t i) const { return At(i).c; }
   bool Is(int32_t i, char c) const { return At(i).value == kEnd && At(i).c == c; }
-  bool IsAnyOf(int32_t i, std::string_view marks) const {
-    return At(i).value == kEnd && marks.find(At(i).c) != std::string_view::npos;
+  // A template "%" or operator: what ends a placeholder's name.
+  bool EndsName(int32_t i) const {
+    const Node& node = At(i);
+    return node.value == kEnd && (node.c == '%' || node.c == '=' || node.c == '~' || node.c == '!');
   }
   size_t Dollars() const { return dollars_; }
   size_t Percents() const { return percents_; }
@@ -107,7 +127,7 @@ class NodeLine {
   Node& Mut(int32_t i) { return nodes_[static_cast<size_t>(i)]; }
   void Append(std::string& out, int32_t i) const {
     if (At(i).value == kEnd)
-      out.push_back(At(i).c);
+      out.append(text_.substr(static_cast<size_t>(At(i).start), static_cast<size_t>(At(i).length)));
     else
       out += values_[static_cast<size_t>(At(i).value)];
   }
@@ -117,6 +137,7 @@ class NodeLine {
     if (Is(i, '%')) --percents_;
   }
 
+  std::string_view text_;
   std::vector<Node> nodes_;
   std::vector<std::string> values_;
   int32_t first_ = kEnd;
@@ -180,7 +201,7 @@ class Pass {
           continue;
         }
         int32_t q = line_.Next(i);
-        while (q != kEnd && !line_.IsAnyOf(q, "%=~!")) q = line_.Next(q);
+        while (q != kEnd && !line_.EndsName(q)) q = line_.Next(q);
         // No end of the name: this "$" is left alone, and so is every later
         // one, since no "%", "=", "~" or "!" follows them either.
         if (q == kEnd) return changed ? PassResult::Changed : PassResult::Unchanged;
@@ -246,7 +267,9 @@ class Pass {
 };
 
 // Most template lines hold no mark at all; they are written as they stand.
-bool HoldsMarks(std::string_view line) { return line.find_first_of("$%") != std::string_view::npos; }
+bool HoldsMarks(std::string_view line) {
+  return line.find('$') != std::string_view::npos || line.find('%') != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -255,7 +278,7 @@ std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const Ex
   try {
     NodeLine line(sLine);
     std::vector<Region> regions;
-    if (line.First() != kEnd) regions.push_back(Region{line.First(), static_cast<int32_t>(sLine.size()) - 1});
+    if (line.First() != kEnd) regions.push_back(Region{line.First(), line.Last()});
     // Each pass that changes the line removes at least one template "$", so
     // the passes end; the limit keeps their number bounded all the same.
     for (int32_t pass = 0;; ++pass) {
