@@ -28,7 +28,7 @@ template <class T, class Table>
 PropertyValue ReadProperty(const Table& table, const T& object, std::string_view name) {
   try {
     for (const PropertyEntry<T>& entry : table)
-      if (text::EqualsNoCase(entry.name, name)) return entry.get(object);
+      if (entry.name.size() == name.size() && text::EqualsNoCase(entry.name, name)) return entry.get(object);
   } catch (...) {
   }
   return std::monostate{};

@@ -1,5 +1,7 @@
 #include "writer/placeholder_expansion.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,10 +36,14 @@ struct Node {
   int32_t value = kEnd;  // index of its text in values_; kEnd: template text
 };
 
-// The characters that take part in placeholders and conditional forms.
-bool IsMark(char c) {
-  return c == '$' || c == '%' || c == '=' || c == '~' || c == '!' || c == '?' || c == ':' || c == '|';
-}
+// The characters that take part in placeholders and conditional forms, as
+// a table: every template byte is tested.
+constexpr std::array<bool, 256> kMarks = [] {
+  std::array<bool, 256> marks{};
+  for (unsigned char c : std::string_view("$%=~!?:|")) marks[c] = true;
+  return marks;
+}();
+bool IsMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
 
 // A stretch of the line that the next pass visits: nodes first..last.
 struct Region {
@@ -50,6 +56,9 @@ class NodeLine {
   explicit NodeLine(std::string_view s) : text_(s) {
     std::vector<int32_t> open;
     const size_t n = s.size();
+    // Every mark is a node, and so is at most one run before each and after the last.
+    const auto marks = static_cast<size_t>(std::count_if(s.begin(), s.end(), IsMark));
+    nodes_.reserve(2 * marks + 1);
     for (size_t at = 0; at < n;) {
       Node node;
       node.start = static_cast<int32_t>(at);
