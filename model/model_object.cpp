@@ -2,12 +2,12 @@
 
 #include <type_traits>
 
-std::optional<std::string> PropertyText(const PropertyValue& value) {
+std::optional<std::string> PropertyText(PropertyValue value) {
   return std::visit(
-      [](const auto& v) -> std::optional<std::string> {
+      [](auto& v) -> std::optional<std::string> {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::string>)
-          return v;
+          return std::move(v);
         else if constexpr (std::is_same_v<V, int32_t>)
           return std::to_string(v);
         else if constexpr (std::is_same_v<V, bool>)

@@ -16,7 +16,7 @@ using PropertyValue = std::variant<std::monostate, std::string, int32_t, bool, P
 
 // The text form of a value: text unchanged, numbers in decimal, Booleans as
 // "True"/"False"; nullopt for no value and for objects.
-std::optional<std::string> PropertyText(const PropertyValue& value);
+std::optional<std::string> PropertyText(PropertyValue value);
 
 // Base of every model object: a read of any public property by its name,
 // letter case ignored. Templates reach the model through this alone.

@@ -1,5 +1,7 @@
 #include "writer/file_names.h"
 
+#include <array>
+
 #include "components/text.h"
 
 namespace {
@@ -25,7 +27,9 @@ std::string SafeFileName(std::string_view name) {
 
 std::string NormalizeExtension(std::string_view ext) {
   if (!ext.empty() && ext[0] == '.') return std::string(ext);
-  return "." + std::string(ext);
+  std::string out(1, '.');
+  out.append(ext);
+  return out;
 }
 
 bool IsMarkupExtension(std::string_view ext) {
@@ -34,9 +38,19 @@ bool IsMarkupExtension(std::string_view ext) {
 }
 
 std::string EscapeMarkup(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (char c : in) {
+  static constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : std::string_view("&<>\"")) special[c] = true;
+    return special;
+  }();
+  auto special = [](char c) { return kSpecial[static_cast<unsigned char>(c)]; };
+  // Most values hold none of the four characters and are copied whole.
+  size_t first = 0;
+  while (first < in.size() && !special(in[first])) ++first;
+  if (first == in.size()) return std::string(in);
+  std::string out(in.substr(0, first));
+  out.reserve(in.size() + 16);
+  for (char c : in.substr(first)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

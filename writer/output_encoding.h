@@ -22,6 +22,8 @@ class CTextEncoder {
   // The byte-order mark the encoding writes first (e.g. for "UTF-16"), or
   // the empty text.
   const std::string& ByteOrderMark() const { return bom_; }
+  // True for UTF-8, whose text is written as it stands.
+  bool PassesThrough() const { return cd_ == nullptr; }
 
  private:
   void* cd_ = nullptr;  // iconv_t, or nullptr for UTF-8

@@ -29,6 +29,13 @@ bool COutputFile::WriteLine(std::string_view line, std::string& reason) {
     reason = "no output file is open";
     return false;
   }
+  if (encoder_.PassesThrough()) {
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fwrite("\r\n", 1, 2, file_) != 2) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
   std::string bytes = encoder_.Encode(std::string(line) + "\r\n");
   const std::string& bom = encoder_.ByteOrderMark();
   if (dropByteOrderMark_ && !bom.empty() && bytes.compare(0, bom.size(), bom) == 0) bytes.erase(0, bom.size());

@@ -1,6 +1,5 @@
 #include "writer/placeholder_expansion.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -53,12 +52,16 @@ struct Region {
 
 class NodeLine {
  public:
-  explicit NodeLine(std::string_view s) : text_(s) {
-    std::vector<int32_t> open;
+  // Makes the nodes of `s`, reusing the buffers of the previous line.
+  void Load(std::string_view s) {
+    text_ = s;
+    // A buffer grown by one huge line is not kept for the ordinary ones.
+    if (nodes_.capacity() > 4 * s.size() + 256) std::vector<Node>().swap(nodes_);
+    nodes_.clear();
+    values_.clear();
+    open_.clear();
+    dollars_ = percents_ = 0;
     const size_t n = s.size();
-    // Every mark is a node, and so is at most one run before each and after the last.
-    const auto marks = static_cast<size_t>(std::count_if(s.begin(), s.end(), IsMark));
-    nodes_.reserve(2 * marks + 1);
     for (size_t at = 0; at < n;) {
       Node node;
       node.start = static_cast<int32_t>(at);
@@ -73,12 +76,12 @@ class NodeLine {
       node.next = at < n ? i + 1 : kEnd;
       if (node.c == '$') {
         ++dollars_;
-        open.push_back(i);
+        open_.push_back(i);
       } else if (node.c == '%') {
         ++percents_;
-        if (!open.empty()) {
-          nodes_[static_cast<size_t>(open.back())].match = i;
-          open.pop_back();
+        if (!open_.empty()) {
+          nodes_[static_cast<size_t>(open_.back())].match = i;
+          open_.pop_back();
         }
       }
       nodes_.push_back(node);
@@ -108,7 +111,22 @@ class NodeLine {
     for (int32_t i = a; i != b && i != kEnd; i = Next(i)) Append(out, i);
     return out;
   }
-  std::string Text() const { return Text(first_, kEnd); }
+  std::string Text() const {
+    size_t size = 0;
+    for (int32_t i = first_; i != kEnd; i = Next(i)) size += NodeText(i).size();
+    std::string out;
+    out.reserve(size);
+    for (int32_t i = first_; i != kEnd; i = Next(i)) Append(out, i);
+    return out;
+  }
+  // The same text as a view when it is no node or one node, as names and
+  // alternatives mostly are; otherwise it is built in `scratch`.
+  std::string_view TextView(int32_t a, int32_t b, std::string& scratch) const {
+    if (a == b) return {};
+    if (Next(a) == b) return NodeText(a);
+    scratch = Text(a, b);
+    return scratch;
+  }
 
   // Removes the nodes from `a` to `b`, both included.
   void Erase(int32_t a, int32_t b) {
@@ -134,12 +152,12 @@ class NodeLine {
  private:
   const Node& At(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
   Node& Mut(int32_t i) { return nodes_[static_cast<size_t>(i)]; }
-  void Append(std::string& out, int32_t i) const {
-    if (At(i).value == kEnd)
-      out.append(text_.substr(static_cast<size_t>(At(i).start), static_cast<size_t>(At(i).length)));
-    else
-      out += values_[static_cast<size_t>(At(i).value)];
+  std::string_view NodeText(int32_t i) const {
+    const Node& node = At(i);
+    if (node.value == kEnd) return text_.substr(static_cast<size_t>(node.start), static_cast<size_t>(node.length));
+    return values_[static_cast<size_t>(node.value)];
   }
+  void Append(std::string& out, int32_t i) const { out.append(NodeText(i)); }
   // Counts a template mark out of the line.
   void Tally(int32_t i) {
     if (Is(i, '$')) --dollars_;
@@ -149,43 +167,39 @@ class NodeLine {
   std::string_view text_;
   std::vector<Node> nodes_;
   std::vector<std::string> values_;
+  std::vector<int32_t> open_;  // the "$" nodes not yet balanced, while loading
   int32_t first_ = kEnd;
   size_t dollars_ = 0;
   size_t percents_ = 0;
 };
 
-std::optional<std::string> ReadProperty(const CModelObject* obj, const std::string& name) {
+std::optional<std::string> ReadProperty(const CModelObject* obj, std::string_view name) {
   if (obj == nullptr || name.empty()) return std::nullopt;
   return obj->GetPropertyText(name);
 }
 
-// The alternatives between the operator `q` and the "?" `r`, cut at every
-// "|"; an empty text gives none.
-std::vector<std::string> Alternatives(const NodeLine& line, int32_t q, int32_t r) {
-  std::vector<std::string> out;
+bool Holds(char op, std::string_view value, std::string_view alternative) {
+  if (op == '=') return text::EqualsNoCase(value, alternative);
+  if (op == '~') return WildcardMatch(value, alternative);
+  return !text::EqualsNoCase(value, alternative);
+}
+
+// The form's test: its operator `q` against each alternative between `q`
+// and the "?" `r`, cut at every "|"; an empty text gives none.
+bool TestCondition(const CModelObject* obj, const NodeLine& line, int32_t p, int32_t q, int32_t r) {
+  std::string scratch;
+  std::optional<std::string> value = ReadProperty(obj, line.TextView(line.Next(p), q, scratch));
+  if (!value) return false;
+  const char op = line.Char(q);
   int32_t start = line.Next(q);
-  if (start == r) return out;
+  if (start == r) return false;
   for (int32_t i = start;; i = line.Next(i)) {
     if (i == r || line.Is(i, '|')) {
-      out.push_back(line.Text(start, i));
-      if (i == r) break;
+      if (Holds(op, *value, line.TextView(start, i, scratch))) return true;
+      if (i == r) return false;
       start = line.Next(i);
     }
   }
-  return out;
-}
-
-bool TestCondition(const CModelObject* obj, const NodeLine& line, int32_t p, int32_t q, int32_t r) {
-  std::optional<std::string> value = ReadProperty(obj, line.Text(line.Next(p), q));
-  if (!value) return false;
-  char op = line.Char(q);
-  for (const std::string& alt : Alternatives(line, q, r)) {
-    bool holds = op == '=' ? text::EqualsNoCase(*value, alt)
-               : op == '~' ? WildcardMatch(*value, alt)
-                           : !text::EqualsNoCase(*value, alt);
-    if (holds) return true;
-  }
-  return false;
 }
 
 enum class PassResult { Unchanged, Changed, Failed };
@@ -227,7 +241,8 @@ class Pass {
  private:
   // $name% at p..q: replaced by the property's text; the pass goes on after it.
   std::optional<int32_t> Placeholder(int32_t p, int32_t q) {
-    std::optional<std::string> value = ReadProperty(obj_, line_.Text(line_.Next(p), q));
+    std::string scratch;
+    std::optional<std::string> value = ReadProperty(obj_, line_.TextView(line_.Next(p), q, scratch));
     if (!value) return std::nullopt;
     line_.Erase(line_.Next(p), q);
     line_.MakeValue(p, options_.escapeMarkup ? EscapeMarkup(*value) : std::move(*value));
@@ -285,8 +300,12 @@ bool HoldsMarks(std::string_view line) {
 std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options) {
   if (!HoldsMarks(sLine)) return std::string(sLine);
   try {
-    NodeLine line(sLine);
-    std::vector<Region> regions;
+    // The node buffers are kept from line to line: a run expands hundreds
+    // of thousands of lines, and their allocations would dominate.
+    thread_local NodeLine line;
+    thread_local std::vector<Region> regions, kept;
+    line.Load(sLine);
+    regions.clear();
     if (line.First() != kEnd) regions.push_back(Region{line.First(), line.Last()});
     // Each pass that changes the line removes at least one template "$", so
     // the passes end; the limit keeps their number bounded all the same.
@@ -294,9 +313,9 @@ std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const Ex
       if (line.Dollars() != line.Percents()) return {};
       if (line.Dollars() == 0) return line.Text();
       if (pass >= options.maxPasses) return {};
-      std::vector<Region> kept;
+      kept.clear();
       if (Pass(line, obj, options).Run(regions, kept) != PassResult::Changed) return {};
-      regions = std::move(kept);
+      regions.swap(kept);
     }
   } catch (...) {
     return {};
