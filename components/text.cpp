@@ -33,7 +33,7 @@ bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
     unsigned char x = static_cast<unsigned char>(a[pos]);
     unsigned char y = static_cast<unsigned char>(b[j]);
     if (x < 0x80 && y < 0x80) {
-      if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y))) return false;
+      if (x != y && AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y))) return false;
       ++pos;
       ++j;
       continue;

@@ -45,7 +45,11 @@ void WalkClasses(ILibUser& lu, const CProject& project) {
       if (clss->Instancing() == clsPrivate) continue;
       if (lu.StartClass(clss)) break;
       WalkMembers(lu, *clss);
-      if (lu.EndClass(clss)) break;
+      const bool stop = lu.EndClass(clss);
+      // A class's members are read for its walk and let go after it, so that
+      // a walk holds one class's members at a time, whatever the project's size.
+      clss->Members()->Clear();
+      if (stop) break;
     }
   } catch (...) {
   }

@@ -20,7 +20,9 @@ class CLibWalker {
   // Startet den Dokumentiervorgang.
   //
   // Runs one documentation walk of the project file `sProjectFile`. Every
-  // callback is made before it returns; it never throws.
+  // callback is made before it returns; it never throws. A class's members
+  // are read just before they are walked and let go once its EndClass has
+  // returned; a client that wants them later calls Members()->Refresh().
   void Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses = false,
               bool fIncludeStructures = false, bool fIncludeEnums = false);
 

@@ -73,10 +73,12 @@ class Recorder : public ILibUser {
     Event("StartClasses" + Count(" classes=", prj->Classes()));
   }
   void EndClasses(const std::shared_ptr<CProject>& prj) override {
-    std::string hidden;
-    for (const auto& c : *prj->Classes())
+    std::string walked, hidden;
+    for (const auto& c : *prj->Classes()) {
+      if (c->Name() == "A") walked = Count(" A members=", c->Members());
       if (c->Name() == "Hidden") hidden = Count(" hidden members=", c->Members());
-    Event("EndClasses" + Count(" classes=", prj->Classes()) + hidden);
+    }
+    Event("EndClasses" + Count(" classes=", prj->Classes()) + walked + hidden);
   }
   void StartStructures(const std::shared_ptr<CProject>& prj) override {
     Event("StartStructures" + Count(" structures=", prj->Structures()));
@@ -156,7 +158,8 @@ TEST_F(Walk, AWholeWalkAndWhatEachCallbackSees) {
                  "Parameter z",
                  "EndMember K parameters=1",
                  "EndClass C members=1",
-                 "EndClasses classes=4 hidden members=0",  // a private class's members are never read
+                 // A's members were let go after its walk; a private class's are never read.
+                 "EndClasses classes=4 A members=0 hidden members=0",
                  "StartStructures structures=0",
                  "pending",
                  "StartStructure Pt elements=0",
@@ -206,7 +209,7 @@ TEST_F(Walk, TrueEndsOnlyTheLoopItWasMadeIn) {
             (Log{"StartProject Lib classes=0", "StartClasses classes=0", "StartClass A instancing=5 members=0",
                  "StartMember F parameters=0", "Parameter x", "Parameter y", "EndMember F parameters=2",
                  "StartMember G parameters=0", "EndMember G parameters=0", "EndClass A members=2",
-                 "StartClass B instancing=5 members=0", "EndClasses classes=4 hidden members=0",
+                 "StartClass B instancing=5 members=0", "EndClasses classes=4 A members=0 hidden members=0",
                  "StartEnums enums=0", "StartEnum Color constants=0", "Constant Red", "Constant Green",
                  "EndEnum Color constants=2", "EndEnums", "EndProject Lib"}));
 
@@ -225,7 +228,7 @@ TEST_F(Walk, TrueEndsOnlyTheLoopItWasMadeIn) {
   stopEndClass.stopAt = "EndClass A";
   log = Walked(stopEndClass, project, true, false, false);
   EXPECT_EQ(Log(log.end() - 3, log.end()),
-            (Log{"EndClass A members=2", "EndClasses classes=4 hidden members=0", "EndProject Lib"}));
+            (Log{"EndClass A members=2", "EndClasses classes=4 A members=0 hidden members=0", "EndProject Lib"}));
 
   Recorder stopStructure;
   stopStructure.stopAt = "StartStructure Pt";
@@ -261,7 +264,8 @@ TEST_F(Walk, AFailingCallbackEndsOnlyItsStep) {
   clss.throwAt = "EndClass A";
   log = Walked(clss, project, true, true, false);
   EXPECT_EQ(Log(log.begin() + 9, log.begin() + 12),
-            (Log{"EndClass A members=2", "EndClasses classes=4 hidden members=0", "StartStructures structures=0"}));
+            (Log{"EndClass A members=2", "EndClasses classes=4 A members=2 hidden members=0",
+                 "StartStructures structures=0"}));
 
   Recorder element;
   element.throwAt = "Element X";
