@@ -15,8 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "app/fake_dialogs.h"
-#include "app/ftest_quorvex.h"
+#include "app/test_window.h"
 #include "temp_dir.h"
 
 using quorvex_test::CrLf;
@@ -58,33 +57,10 @@ const char* kGroupTemplate =
     "#StartProject\r\nproject $Name%\r\n@StartClasses\r\nclasses\r\n@StartStructures\r\nstructures\r\n"
     "@StartEnums\r\nenums\r\n#StartClass\r\nclass $Name%\r\n@StartMember\r\n  member $Name%\r\n";
 
-struct Window {
-  std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
-  std::shared_ptr<FakeMessageBoxes> messages = std::make_shared<FakeMessageBoxes>();
-  std::unique_ptr<FTestQuorvex> form;
-
-  Window(const std::string& project, const std::string& templ, const std::string& out) {
-    form = std::make_unique<FTestQuorvex>(
-        FTestQuorvex::Environment{dialogs, messages, project + "," + templ + "," + out, "/"});
-  }
-  template <class T = QWidget>
-  T* get(const char* name) const {
-    T* w = form->findChild<T*>(name);
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
-  }
-  QString text(const char* name) const { return get<QLineEdit>(name)->text(); }
-  void tick(bool classes, bool structures, bool enums) {
-    get<QCheckBox>("chkIncludeClasses")->setChecked(classes);
-    get<QCheckBox>("chkIncludeStructures")->setChecked(structures);
-    get<QCheckBox>("chkIncludeEnums")->setChecked(enums);
-  }
-  void create() {
-    auto* button = get<QPushButton>("cmdCreate");
-    if (!button->isEnabled()) qFatal("Create is disabled");
-    button->click();
-  }
-  bool createEnabled() const { return get<QPushButton>("cmdCreate")->isEnabled(); }
+// The window started with the three paths on its command line.
+struct Window : TestWindow {
+  Window(const std::string& project, const std::string& templ, const std::string& out)
+      : TestWindow(project + "," + templ + "," + out, "/") {}
 };
 
 // Names of the entries directly in `folder`.

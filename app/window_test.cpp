@@ -14,9 +14,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/fake_dialogs.h"
 #include "app/ftest_quorvex.h"
 #include "app/quorvex_environment.h"
+#include "app/test_window.h"
 #include "temp_dir.h"
 
 using quorvex_test::TempDir;
@@ -24,23 +24,7 @@ using quorvex_test::WriteFile;
 
 namespace {
 
-struct Window {
-  std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
-  std::shared_ptr<FakeMessageBoxes> messages = std::make_shared<FakeMessageBoxes>();
-  std::unique_ptr<FTestQuorvex> form;
-
-  explicit Window(const std::string& commandLine = "", const std::string& programFolder = "/opt/quorvex/bin") {
-    form = std::make_unique<FTestQuorvex>(FTestQuorvex::Environment{dialogs, messages, commandLine, programFolder});
-  }
-  template <class T = QWidget>
-  T* get(const char* name) const {
-    T* w = form->findChild<T*>(name);
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
-  }
-  QString text(const char* name) const { return get<QLineEdit>(name)->text(); }
-  bool createEnabled() const { return get<QPushButton>("cmdCreate")->isEnabled(); }
-};
+using Window = TestWindow;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
