@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorvex_version.h"
+#include "run_cli.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -36,31 +37,9 @@ fs::path SourceDir() {
 fs::path Example() { return SourceDir() / "examples/shapes/Shapes.vbp"; }
 fs::path Template(const std::string& name) { return SourceDir() / "templates" / (name + ".qvt"); }
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using quorvex_test::CliResult;
 
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs quorvex-cli with `args`, standard input from /dev/null (no terminal).
-CliResult RunCli(const std::vector<std::string>& args) {
-  TempDir capture("quorvex-cli-capture");
-  std::string command = Quote(QUORVEX_CLI);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " >" + Quote(capture / "out") + " 2>" + Quote(capture / "err") + " </dev/null";
-  int raw = std::system(command.c_str());
-  CliResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadFile(capture / "out");
-  result.err = ReadFile(capture / "err");
-  return result;
-}
+CliResult RunCli(const std::vector<std::string>& args) { return quorvex_test::RunProgram(QUORVEX_CLI, args); }
 
 // Runs quorvex-cli on a pseudo-terminal, answers its question with `answer`
 // once the question has been shown, and returns all it wrote.

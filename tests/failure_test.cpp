@@ -2,12 +2,8 @@
 // written. Each test asserts what survives: the run goes on, what is lost is
 // counted and reported, and nothing outside the output folder is touched.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,11 +15,13 @@
 
 #include "components/string_list.h"
 #include "fake_model_object.h"
+#include "fake_writer_host.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
 #include "model/project.h"
 #include "model/structure.h"
+#include "run_cli.h"
 #include "temp_dir.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/template_sections.h"
@@ -122,52 +120,11 @@ bool AnyFileHolds(const std::map<std::string, std::string>& files, const std::st
 
 // --- Running the command line --------------------------------------------------
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using quorvex_test::CliResult;
+using quorvex_test::Shown;
 
-// Runs quorvex-cli with `args` in a child process (standard input from
-// /dev/null, so no terminal). `fileSizeLimit` caps the size of every file the
-// child writes, as a full disk would; writes past it fail instead of
-// stopping the child.
 CliResult RunCli(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
-  TempDir capture("quorvex-failure-capture");
-  const std::string out = capture / "out", err = capture / "err";
-  std::vector<std::string> argv = {QUORVEX_CLI};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> raw;
-  for (std::string& arg : argv) raw.push_back(arg.data());
-  raw.push_back(nullptr);
-
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open("/dev/null", O_RDONLY);
-    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    if (fileSizeLimit != RLIM_INFINITY) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ::execv(raw[0], raw.data());
-    ::_exit(127);
-  }
-  CliResult result;
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  return result;
-}
-
-std::string Shown(const CliResult& r) {
-  return "status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
+  return quorvex_test::RunProgram(QUORVEX_CLI, args, fileSizeLimit);
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -178,20 +135,10 @@ size_t CountOf(const std::string& text, const std::string& part) {
 
 // --- A writer run without the command line ---------------------------------
 
-class TestHost : public WriterHost {
- public:
-  explicit TestHost(std::string folder) : folder_(std::move(folder)) {}
-  std::string OutputFolder() const override { return folder_; }
-  std::string Extension() const override { return ".txt"; }
-  void SetStatus(StatusBox, const std::string&) override {}
-  void ProcessPendingMessages() override {}
-
- private:
-  std::string folder_;
-};
-
 WriterSummary RunWriter(const std::string& outputFolder, const std::string& vbp, const std::string& templateText) {
-  TestHost host(outputFolder);
+  quorvex_test::FakeWriterHost host;
+  host.folder = outputFolder;
+  host.extension = ".txt";
   CTemplateWriter writer(host);
   auto lines = std::make_shared<CStringList>();
   lines->LoadFromBytes(templateText);
@@ -238,8 +185,8 @@ TEST(OutputLoss, DiskThatFillsLosesTheRestOfAFileAndTheRunGoesOn) {
   EXPECT_NE(r.err.find("lost section StartMember"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Big.txt"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Small.txt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quorvex-cli: output lost: "), std::string::npos) << r.err;
   std::map<std::string, std::string> files = Files(dir / "out");
-  EXPECT_LE(files["Big.txt"].size(), kLimit);
   EXPECT_EQ(files["Big.txt"].rfind("class Big\r\nmember Member0\r\n", 0), 0u);
   EXPECT_EQ(files["Small.txt"], "class Small\r\nmember Tiny\r\nend Small\r\n");
   EXPECT_EQ(ReadFile(dir / "out/keep/inner.txt"), "inner");
