@@ -81,10 +81,12 @@ bool FTestQuorvex::Confirm(const std::string& folder) {
 }
 
 // Deletes every file directly in the folder (links as links). False when
-// deleting failed; the command then ends without a message.
+// the folder cannot be read (it may have gone since it was picked) or
+// deleting failed; the command then ends without a message, since a run
+// into a folder that is not there would lose every file.
 bool FTestQuorvex::EmptyOutputFolder(const std::string& folder) {
   CFileSearch search;
-  search.Search(folder, "*.*", 0, 0, 0, 0);
+  if (!search.Search(folder, "*.*", 0, 0, 0, 0)) return false;
   const std::shared_ptr<CFoundFiles> found = search.Results();
   std::vector<std::string> files;
   for (int32_t i = 1; i <= found->Count(); ++i) {

@@ -100,6 +100,7 @@ class CreateCommandTest : public QObject {
   void refusesAFolderHoldingTheInputs();
   void runShowsProgressWithTheInputsDisabled();
   void createEnabledAgainAfterARunThatFailedHalfWay();
+  void outputFolderGoneBeforeCreateEndsTheCommand();
   void closingDuringARunLetsItFinish();
   void writesTheSameFilesAsTheCommandLine();
 };
@@ -151,7 +152,7 @@ void CreateCommandTest::okEmptiesTheFolderAndRuns() {
   QCOMPARE(w.text("txtPercent"), QString());
   QCOMPARE(OpenFilesIn(dir.path() / "out"), 0);
 
-  // A second run into the folder it filled: an empty folder works too.
+  // A second run replaces the files of the first.
   fs::remove_all(dir.path() / "out/sub");
   w.create();
   QCOMPARE(Entries(dir.path() / "out"), QStringList({"C1.htm", "C2.htm", "Lib.htm"}));
@@ -350,6 +351,23 @@ void CreateCommandTest::createEnabledAgainAfterARunThatFailedHalfWay() {
   fs::create_directory(out);
   w.create();
   QCOMPARE(Entries(out).size(), 11);
+}
+
+// The output folder was there when it was picked and is gone when Create is
+// pressed: the folder cannot be listed, so the command ends before the run.
+void CreateCommandTest::outputFolderGoneBeforeCreateEndsTheCommand() {
+  TempDir dir;
+  const std::string project = WriteProject(dir.path() / "src", 1);
+  WriteFile(dir / "t.qvt", kGroupTemplate);
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  Window w(project, dir / "t.qvt", out.string());
+  fs::remove(out);
+  w.create();
+
+  QCOMPARE(w.messages->Shown.size(), size_t(1));  // the confirmation only
+  QCOMPARE(w.text("txtStatus"), QString());       // no run began
+  QVERIFY(w.createEnabled());
 }
 
 // The program's window deletes itself when closed; closed during a run, it
