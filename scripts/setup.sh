@@ -8,11 +8,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev fonts-dejavu-core
   libcli11-dev libpugixml-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
 )
-# Extra packages for the screenshot scripts only: QUORVEX_SETUP_SCREENSHOTS=1.
+# Extra package for the class-page screenshot only (headless, no display
+# needed): QUORVEX_SETUP_SCREENSHOTS=1.
 if [[ "${QUORVEX_SETUP_SCREENSHOTS:-0}" == 1 ]]; then
-  packages+=(chromium xvfb xauth)
+  packages+=(chromium)
 fi
 
 missing=()
@@ -27,5 +28,6 @@ if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+  # Through env: sudo drops the caller's environment.
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
