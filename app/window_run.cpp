@@ -4,6 +4,10 @@
 // window opens with the command line (offscreen unless a platform is set),
 // all three groups ticked, the confirmation is answered OK, and the program
 // ends when the run does. The benchmark times it beside quorvex-cli.
+//
+// Exit status: 0 when the run showed no message but the confirmation, 1 when
+// it showed another (a refusal, "Error loading template: ..."; printed on
+// standard error), 2 when the paths do not all exist.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,13 +20,21 @@
 
 namespace {
 
-// Answers every message box with OK and prints any other than the confirmation.
+// Answers every message box with OK; any other than the confirmation means
+// the run did not go as asked, so it is printed and noted.
 class AnswerOk : public MessageBoxes {
  public:
   MsgBoxResult Show(const std::string& text, MsgBoxButtons, MsgBoxIcon, const std::string& title) override {
-    if (title != "Continue?") std::fprintf(stderr, "%s\n", text.c_str());
+    if (title != "Continue?") {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      otherShown_ = true;
+    }
     return MsgBoxResult::OK;
   }
+  bool OtherShown() const { return otherShown_; }
+
+ private:
+  bool otherShown_ = false;
 };
 
 class NoDialogs : public FileDialogs {
@@ -39,7 +51,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const std::string commandLine = QCoreApplication::arguments().mid(1).join(' ').toStdString();
-  FTestQuorvex form({std::make_shared<NoDialogs>(), std::make_shared<AnswerOk>(), commandLine, "/"});
+  auto answers = std::make_shared<AnswerOk>();
+  FTestQuorvex form({std::make_shared<NoDialogs>(), answers, commandLine, "/"});
   for (const char* name : {"chkIncludeClasses", "chkIncludeStructures", "chkIncludeEnums"})
     form.findChild<QCheckBox*>(name)->setChecked(true);
   form.show();
@@ -49,5 +62,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   create->click();
-  return 0;
+  return answers->OtherShown() ? 1 : 0;
 }
