@@ -13,8 +13,9 @@
 # Builds what it needs (Release) in build-bench/ unless --build names another
 # folder; the projects and outputs go to a temporary folder that is removed at
 # the end (--keep leaves it). Every figure is a whole-process wall-clock time
-# with the files in the page cache. Exit status: 0 when all three targets are
-# met, 1 when one is missed or a run failed, 2 when the benchmark could not run.
+# with the files in the page cache. Exit status: 0 when all four targets
+# (run/baseline, large/small, peak memory, window/quorvex-cli) are met, 1 when
+# one is missed or a run failed, 2 when the benchmark could not run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +31,7 @@ while (($#)); do
     --runs) runs=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --build) build=$2; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -145,13 +146,12 @@ growth=$(calc '%.2f' "$l_run / $s_run")
 window_ratio=$(calc '%.2f' "$window_s / $s_run")
 peak_mb=$(calc '%.1f' "$l_peak * 1024 / 1000000")
 
-cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
 
 row() { printf '%-28s %16s %16s\n' "$@"; }
 echo
 echo "Quorvex benchmark: quorvex-cli --yes --quiet with templates/html.qvt"
-echo "machine: $(nproc) cores${cpu:+, $cpu}; commit $commit; $runs runs each, medians"
+echo "machine: $(nproc) cores; commit $commit; $runs runs each, medians"
 echo "whole-process wall-clock times, files in the page cache"
 echo
 row "" "$(group "$small") classes" "$(group "$large") classes"
