@@ -5,15 +5,17 @@
 // when the text is put in parentheses or surrounded by blanks.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "components/text.h"
+#include "fuzz/fuzz_support.h"
 #include "model/enum_value.h"
 
 namespace {
+
+using fuzz::Require;
 
 // Earlier constants of the enumeration under test, letter case ignored.
 std::optional<int32_t> Earlier(std::string_view name) {
@@ -27,10 +29,6 @@ std::optional<int32_t> Earlier(std::string_view name) {
   for (const Known& k : known)
     if (text::EqualsNoCase(k.name, name)) return k.value;
   return std::nullopt;
-}
-
-void Require(bool holds) {
-  if (!holds) std::abort();
 }
 
 }  // namespace

@@ -6,11 +6,8 @@
 // line "--8<--". The class files are saved as C1.cls, C2.cls, ... and the
 // project file gets a "Class=Cn; Cn.cls" line for each, after its own text,
 // so that mutated class lines still leave classes to read.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
@@ -26,6 +24,8 @@
 #include "model/structure.h"
 
 namespace {
+
+using fuzz::Require;
 
 constexpr std::string_view kCut = "\n--8<--\n";
 constexpr size_t kMaxClasses = 8;
@@ -37,23 +37,6 @@ constexpr std::string_view kNames[] = {
     "DefaultValue", "IsOptional", "IsParamArray", "Mode", "Elements", "Constants", "Value", "ValueText",
     "", "nosuch", "NAME", "name ",
 };
-
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-fuzz-XXXXXX").string();
-    Require(::mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
 
 void Save(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -137,7 +120,7 @@ void ReadEnums(const CProject& project) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string_view> pieces = Pieces(std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::filesystem::path& folder = Folder();
+  const std::filesystem::path& folder = fuzz::TempFolder();
 
   std::string projectText(pieces[0]);
   for (size_t i = 1; i <= kMaxClasses; ++i) {

@@ -11,8 +11,6 @@
 // line as name=value. A value that is a whole number is a number, True and
 // False are Booleans, and a name ending in "*" is an object without a text
 // form (a collection).
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +23,15 @@
 
 #include "components/string_list.h"
 #include "components/text.h"
+#include "fuzz/fuzz_support.h"
 #include "model/model_object.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/template_sections.h"
 #include "writer/template_writer.h"
 
 namespace {
+
+using fuzz::Require;
 
 constexpr std::string_view kCut = "\n--8<--\n";
 
@@ -46,27 +47,10 @@ constexpr int32_t kLevels[] = {1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 3, 3, 4, 3
 constexpr const char* kEncodings[] = {"", "UTF-16", "ISO-8859-1", "WINDOWS-1252", "ASCII", "UTF-32BE", "NOSUCH"};
 constexpr const char* kExtensions[] = {".htm", "txt", ".XML", "", "."};
 
-void Require(bool holds) {
-  if (!holds) std::abort();
-}
-
-const std::filesystem::path& OutputFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-fuzz-XXXXXX").string();
-    Require(::mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(OutputFolder(), ec);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
-
 class FuzzHost : public WriterHost {
  public:
   explicit FuzzHost(std::string ext) : ext_(std::move(ext)) {}
-  std::string OutputFolder() const override { return ::OutputFolder().string(); }
+  std::string OutputFolder() const override { return fuzz::TempFolder().string(); }
   std::string Extension() const override { return ext_; }
   void SetStatus(StatusBox, const std::string&) override {}
   void ProcessPendingMessages() override {}
@@ -159,12 +143,12 @@ void WriteSections(const std::shared_ptr<CStringList>& lines, const FuzzObject& 
     writer.ResetRun();
     for (size_t i = 0; i < std::size(kLevels); ++i) writer.WriteSection(kSections[i], &object, name, kLevels[i]);
     writer.CloseOutputFile();
-    const std::string prefix = OutputFolder().string() + "/";
+    const std::string prefix = fuzz::TempFolder().string() + "/";
     for (const std::string& file : writer.Summary().files)
       Require(file.compare(0, prefix.size(), prefix) == 0 && file.find('/', prefix.size()) == std::string::npos);
   }
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(OutputFolder(), ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(fuzz::TempFolder(), ec)) {
     Require(entry.is_regular_file());
     std::filesystem::remove(entry.path(), ec);
   }

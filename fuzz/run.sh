@@ -8,11 +8,16 @@
 # is a failure, and leaks are reported. Seeds are made from the project's own
 # fixtures (fuzz/make_seeds.py); what a target finds is kept in
 # build-fuzz/corpus/<target>, a crashing input in build-fuzz/artifacts/<target>.
-# Prints the executions each target reached; exits 1 when any target failed.
+# Prints the executions each target reached; exits 1 when any target failed,
+# 2 when SECONDS is not a whole number.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-600}
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || {
+  echo "run.sh: SECONDS must be a whole number above 0, not '$seconds' (usage: fuzz/run.sh [SECONDS] [TARGET...])" >&2
+  exit 2
+}
 shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(fuzz_project fuzz_template fuzz_enum_value)
