@@ -66,6 +66,8 @@ char32_t FoldChar(char32_t c) {
   if (c < 0x100) return c;
   if (c <= 0x17F) {  // Latin Extended-A: pairs of capital and small letter
     if (c == 0x178) return 0xFF;
+    // Capital I with dot and dotless small i are no pair: each is its own.
+    if (c == 0x130 || c == 0x131) return c;
     if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
     return c;
@@ -134,6 +136,7 @@ size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
 }
 
 size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before) {
+  if (needle.empty()) return before < hay.size() ? before : hay.size();
   if (needle.size() > hay.size()) return npos;
   size_t i = hay.size() - needle.size();
   if (before < i) i = before;
@@ -148,6 +151,15 @@ size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before)
 bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
   size_t end = 0;
   return MatchAt(s, 0, keyword, end) && IsWordEnd(s, end);
+}
+
+size_t FindWordNoCase(std::string_view s, std::string_view word, size_t from) {
+  if (word.empty()) return npos;
+  for (size_t p = FindNoCase(s, word, from); p != npos; p = FindNoCase(s, word, p + 1)) {
+    const size_t end = p + word.size();
+    if (p > 0 && IsBlank(s[p - 1]) && end < s.size() && IsBlank(s[end])) return p;
+  }
+  return npos;
 }
 
 size_t FindOutsideQuotes(std::string_view s, char c, size_t from) {

@@ -43,6 +43,10 @@ size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before 
 bool StartsWithKeyword(std::string_view s, std::string_view keyword);
 // True when the byte at `pos` is a blank or `pos` is the end of `s`.
 inline bool IsWordEnd(std::string_view s, size_t pos) { return pos >= s.size() || IsBlank(s[pos]); }
+// The byte offset of the first `word` at or after `from` with a blank (space
+// or tab) directly before and after it, letter case ignored; npos if none.
+// Finds the "As" of "x As Long" also when tabs stand around it.
+size_t FindWordNoCase(std::string_view s, std::string_view word, size_t from = 0);
 
 // The first byte offset at or after `from` of `c` outside string literals
 // ("..." with "" as an escaped quote inside); npos if none.

@@ -19,6 +19,8 @@ TEST(Text, CaseInsensitiveEqualityFoldsLatinLettersOnly) {
       {"Ÿ", "ÿ", true},             {"Łódź", "łÓDŹ", true},   {"Ωμέγα", "ωΜέΓΑ", true},
       {"Дом", "дОМ", true},         {"a", "ab", false},       {"", "", true},
       {"[", "{", false},            {"\xC4", "\xE4", false},  // stray bytes are no letters
+      {"İ", "ı", false},            {"İ", "i", false},        {"ı", "I", false},  // no pair
+      {"Ĳ", "ĳ", true},             {"Ķ", "ķ", true},         // their neighbours pair
   };
   for (const auto& c : cases) EXPECT_EQ(text::EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
@@ -48,7 +50,31 @@ TEST(Text, FindsIgnoringCaseWithByteOffsets) {
   EXPECT_EQ(text::FindNoCase("abc", "x"), text::npos);
   EXPECT_EQ(text::RFindNoCase("a As b as c", " AS "), 6u);
   EXPECT_EQ(text::RFindNoCase("ab", "abc"), text::npos);
+  EXPECT_EQ(text::RFindNoCase("abc", ""), 3u);
+  EXPECT_EQ(text::RFindNoCase("abc", "", 1), 1u);
+  EXPECT_EQ(text::RFindNoCase("", ""), 0u);
   EXPECT_TRUE(text::EndsWithNoCase("File.CLS", ".cls"));
+}
+
+TEST(Text, WholeWordsHaveABlankOnEachSide) {
+  struct Case {
+    const char* text;
+    size_t from;
+    size_t found;
+  };
+  const Case cases[] = {
+      {"x As Long", 0, 2},
+      {"ByVal\tx\tAs Long", 0, 8},
+      {"x\tAS\tLong", 0, 2},
+      {"Alias As Long", 0, 6},    // "As" inside a word is passed over
+      {"Ask As Long", 0, 4},
+      {"As Long", 0, text::npos},  // nothing before it
+      {"x As", 0, text::npos},     // nothing after it
+      {"a As b As c", 3, 7},
+      {"", 0, text::npos},
+      {"x As y", 9, text::npos},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::FindWordNoCase(c.text, "As", c.from), c.found) << c.text;
 }
 
 TEST(Text, CommentsStartAtTheFirstApostropheOutsideLiterals) {
