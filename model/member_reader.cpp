@@ -122,9 +122,9 @@ std::string PropertySignature(string_view decl) {
   signature.append(text::TrimRight(rest.substr(0, headEnd))).append(")");
   const auto& value = pieces.back();
   string_view valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
-  size_t q = text::RFindNoCase(valueText, " As ");
+  size_t q = text::FindWordNoCase(valueText, "As");
   if (q == text::npos) return signature;
-  signature.append(" ").append(text::Trim(valueText.substr(q)));
+  signature.append(" As ").append(text::Trim(valueText.substr(q + 2)));
   // An array value parameter, "Bytes() As Byte", assigns the type "Byte()",
   // which is how the matching Property Get writes its return type.
   if (text::TrimRight(valueText.substr(0, q)).ends_with("()")) signature.append("()");

@@ -162,12 +162,14 @@ TEST_F(ReaderTest, PropertyProceduresMerge) {
                   "Public Property Get Grid(ByVal Row As Long) As Long\r\n"
                   "Public Property Let Grid(ByVal Index As Long, ByVal RHS As Long)\r\n"
                   "Public Property Get Bytes() As Byte()\r\n"
-                  "Public Property Let Bytes(RHS() As Byte)\r\n"),
+                  "Public Property Let Bytes(RHS() As Byte)\r\n"
+                  "Public Property Get Tabbed() As Long\r\n"
+                  "Public Property Let Tabbed(ByVal\tv\tAs\tLong)\r\n"),
             (V{"Property Caption() As String|3", "Property Target() As Variant|3",
                "Property Cell(ByVal Row As Long, ByVal Col As Long) As Double|3", "Property Untyped()|3",
                "Property Mismatch() As Long|5", "Property Mismatch() As String|4", "Property Handler() As Object|5",
                "Property Grid(ByVal Row As Long) As Long|4", "Property Grid(ByVal Index As Long) As Long|5",
-               "Property Bytes() As Byte()|3"}));
+               "Property Bytes() As Byte()|3", "Property Tabbed() As Long|3"}));
 }
 
 TEST_F(ReaderTest, MergedPropertyKeepsEarlierAttributesWhereTheLaterHasNone) {

@@ -56,9 +56,9 @@ std::string CParameter::Name() const {
 
 std::string CParameter::TypeName() const {
   std::string_view s = signature_;
-  size_t a = text::FindNoCase(s, " As ");
+  size_t a = text::FindWordNoCase(s, "As");
   if (a == text::npos) return {};
-  std::string_view type = s.substr(a + 4);
+  std::string_view type = s.substr(a + 2);
   size_t e = type.find('=');
   if (e != std::string_view::npos) type = type.substr(0, e);
   return std::string(text::Trim(type));

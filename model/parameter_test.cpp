@@ -84,6 +84,9 @@ TEST(Parameter, PropertiesDerivedFromTheText) {
       {"OptionalX As Long", "OptionalX", "Long", "", false, false, prmByRef},
       {"Optional ByVal Eq As String = \"=\"", "Eq", "String", "\"=\"", true, false, prmByVal},
       {"optional byval lower as long = -1", "lower", "long", "-1", true, false, prmByVal},
+      {"ByVal\tx\tAs Long", "x", "Long", "", false, false, prmByVal},
+      {"Optional\tn\tAs\tString\t=\t\"a\"", "n", "String", "\"a\"", true, false, prmByRef},
+      {"Alias As Long", "Alias", "Long", "", false, false, prmByRef},
   };
   member_test::TestClass testClass;
   for (const auto& c : cases) {

@@ -12,8 +12,8 @@ namespace {
 
 constexpr block_scan::Keywords kTypeKeywords{"Public Type", "End Type"};
 
-// Where the first " As " of an element line stands, letter case ignored.
-size_t FindAs(std::string_view signature) { return text::FindNoCase(signature, " As "); }
+// Where the first word "As" of an element line stands, letter case ignored.
+size_t FindAs(std::string_view signature) { return text::FindWordNoCase(signature, "As"); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ std::string CElement::TypeName() const {
   try {
     size_t p = FindAs(signature_);
     if (p == text::npos) return {};
-    return std::string(text::Trim(std::string_view(signature_).substr(p + 4)));
+    return std::string(text::Trim(std::string_view(signature_).substr(p + 2)));
   } catch (...) {
     return {};
   }

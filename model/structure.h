@@ -39,9 +39,10 @@ class CElement : public CModelObject {
  public:
   // The element's line, trimmed.
   std::string Signature() const { return signature_; }
-  // The text before the first " As ", "Points(1 To 10)" above; empty without " As ".
+  // The text before the first word "As" (a space or tab on each side),
+  // trimmed: "Points(1 To 10)" above; empty without it.
   std::string Name() const;
-  // The text after the first " As ", "Long" above; empty without " As ".
+  // The text after that "As", trimmed: "Long" above; empty without it.
   std::string TypeName() const;
 
   PropertyValue GetProperty(std::string_view name) const override;

@@ -38,6 +38,8 @@ TEST(Structures, ElementsAreTheLinesThatHoldMoreThanAComment) {
                             "    Untyped",
                             "    Tag as Variant ' note: it's a tag",
                             "    Handle  As   Long",
+                            "\tTabbed\tAs\tLong",
+                            "    Alias As String",
                             "  End Type",
                         })}});
   p.project->Structures()->Refresh();
@@ -51,6 +53,8 @@ TEST(Structures, ElementsAreTheLinesThatHoldMoreThanAComment) {
                                   "Untyped||",
                                   "Tag as Variant|Tag|Variant",
                                   "Handle  As   Long|Handle|Long",
+                                  "Tabbed\tAs\tLong|Tabbed|Long",
+                                  "Alias As String|Alias|String",
                               }));
 }
 
