@@ -80,20 +80,31 @@ struct AttributeTexts {
   std::string description;
 };
 
-// The values of the attribute lines meant for `target` (all lines when
-// `target` is empty); a later line of the same kind wins.
-AttributeTexts CollectAttributes(const std::vector<AttributeLine>& lines, string_view target) {
+// Takes the value of one attribute line the member reads; a later line of
+// the same kind wins.
+void Apply(AttributeTexts& a, const AttributeLine& line) {
+  if (text::EqualsNoCase(line.name, "VB_VarUserMemId") || text::EqualsNoCase(line.name, "VB_UserMemId"))
+    a.userMemId = std::string(line.value);
+  else if (text::EqualsNoCase(line.name, "VB_MemberFlags") || text::EqualsNoCase(line.name, "VB_VarMemberFlags"))
+    a.memberFlags = text::RemoveChar(line.value, '"');
+  else if (text::EqualsNoCase(line.name, "VB_Description") || text::EqualsNoCase(line.name, "VB_VarDescription"))
+    a.description = text::RemoveChar(line.value, '"');
+}
+
+// The values of all the attribute lines, whatever their target.
+AttributeTexts CollectAttributes(const std::vector<AttributeLine>& lines) {
   AttributeTexts a;
-  for (const auto& line : lines) {
-    if (!target.empty() && !text::EqualsNoCase(line.target, target)) continue;
-    if (text::EqualsNoCase(line.name, "VB_VarUserMemId") || text::EqualsNoCase(line.name, "VB_UserMemId"))
-      a.userMemId = std::string(line.value);
-    else if (text::EqualsNoCase(line.name, "VB_MemberFlags") || text::EqualsNoCase(line.name, "VB_VarMemberFlags"))
-      a.memberFlags = text::RemoveChar(line.value, '"');
-    else if (text::EqualsNoCase(line.name, "VB_Description") || text::EqualsNoCase(line.name, "VB_VarDescription"))
-      a.description = text::RemoveChar(line.value, '"');
-  }
+  for (const auto& line : lines) Apply(a, line);
   return a;
+}
+
+// The values of the attribute lines by their target, folded to lower case,
+// so that each variable of a long declaration line finds its own without
+// reading every line again.
+std::unordered_map<std::string, AttributeTexts> AttributesByTarget(const std::vector<AttributeLine>& lines) {
+  std::unordered_map<std::string, AttributeTexts> byTarget;
+  for (const auto& line : lines) Apply(byTarget[text::Fold(line.target)], line);
+  return byTarget;
 }
 
 // "Property Get|Let|Set <rest>": the second word and the text after it.
@@ -217,18 +228,18 @@ void NMembers::LoadItems() {
 
     switch (d.kind) {
       case DeclKind::Function:
-        addNew(decl, mbrFunction, CollectAttributes(attributes, {}));
+        addNew(decl, mbrFunction, CollectAttributes(attributes));
         break;
       case DeclKind::Sub:
-        addNew(decl, mbrSub, CollectAttributes(attributes, {}));
+        addNew(decl, mbrSub, CollectAttributes(attributes));
         break;
       case DeclKind::Event:
-        addNew(decl, mbrEvent, CollectAttributes(attributes, {}));
+        addNew(decl, mbrEvent, CollectAttributes(attributes));
         break;
       case DeclKind::Property: {
         std::string signature = PropertySignature(decl);
         if (signature.empty()) break;
-        AttributeTexts a = CollectAttributes(attributes, {});
+        AttributeTexts a = CollectAttributes(attributes);
         if (auto existing = indexOf(signature)) {
           existing->SetMemberType(mbrPropertyRW);
           apply(*existing, a);
@@ -238,13 +249,22 @@ void NMembers::LoadItems() {
         break;
       }
       case DeclKind::Variable: {
+        // One variable takes every attribute line below it; each of several
+        // takes the lines that name it.
         auto pieces = signature_text::SplitList(decl, 0, decl.size());
         const bool several = pieces.size() > 1;
+        std::unordered_map<std::string, AttributeTexts> byTarget;
+        if (several) byTarget = AttributesByTarget(attributes);
         for (const auto& piece : pieces) {
           string_view name;
           std::string signature = VariableSignature(string_view(decl).substr(piece.begin, piece.end - piece.begin), name);
           if (name.empty()) continue;
-          addNew(signature, mbrPropertyRW, CollectAttributes(attributes, several ? name : string_view()));
+          AttributeTexts a;
+          if (!several)
+            a = CollectAttributes(attributes);
+          else if (auto it = byTarget.find(text::Fold(name)); it != byTarget.end())
+            a = it->second;
+          addNew(signature, mbrPropertyRW, a);
         }
         break;
       }

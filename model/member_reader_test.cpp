@@ -147,6 +147,19 @@ TEST_F(ReaderTest, PublicVariablesOfEveryForm) {
   for (const auto& m : *members) EXPECT_EQ(m->MemberType(), mbrPropertyRW);
 }
 
+TEST_F(ReaderTest, SeveralVariablesFindTheirAttributesIgnoringCase) {
+  auto members = ReadBody(
+      "Public Alpha As Long, Beta As Long, Gamma As Long\r\n"
+      "Attribute BETA.VB_VarDescription = \"b\"\r\n"
+      "Attribute alpha.VB_VarDescription = \"first\"\r\n"
+      "Attribute Alpha.VB_VarMemberFlags = \"40\"\r\n"
+      "Attribute ALPHA.VB_VarDescription = \"later\"\r\n"
+      "Attribute Delta.VB_VarDescription = \"nobody\"\r\n");
+  std::vector<std::string> found;
+  for (const auto& m : *members) found.push_back(m->Name() + "|" + m->Description() + "|" + m->MemberFlags());
+  EXPECT_EQ(found, (V{"Alpha|later|40", "Beta|b|", "Gamma||"}));
+}
+
 TEST_F(ReaderTest, PropertyProceduresMerge) {
   EXPECT_EQ(Found("Public Property Let Caption(ByVal RHS As String)\r\n"
                   "Public Property Get Caption() As String\r\n"
