@@ -132,6 +132,31 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+enum class Encoding { Utf8, Cp1252, Utf16LE, Utf16BE };
+
+// How a file's bytes are decoded, and how many bytes of mark come first.
+struct Form {
+  Encoding encoding;
+  size_t mark;
+};
+
+Form Detect(std::string_view bytes) {
+  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (starts("\xEF\xBB\xBF"))
+    return {IsValidUtf8(bytes.substr(3)) ? Encoding::Utf8 : Encoding::Cp1252, 3};
+  if (starts("\xFF\xFE")) return {Encoding::Utf16LE, 2};
+  if (starts("\xFE\xFF")) return {Encoding::Utf16BE, 2};
+  return {IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252, 0};
+}
+
+// The UTF-8 text of `body` (the bytes after the mark) in an encoding other
+// than UTF-8.
+std::string Decode(std::string_view body, Encoding encoding) {
+  if (encoding == Encoding::Utf16LE) return FromUtf16(body, false);
+  if (encoding == Encoding::Utf16BE) return FromUtf16(body, true);
+  return FromCp1252(body);
+}
+
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
@@ -151,16 +176,28 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
   return ok;
 }
 
+// The file is read into text_ and decoded there, so that UTF-8 (the common
+// case) is never copied and text_'s buffer serves the next file too.
 bool TextLines::Load(const std::string& path) {
-  std::string bytes;
-  bool ok = ReadFileBytes(path, bytes);
-  LoadBytes(bytes);
+  lines_.clear();
+  bool ok = ReadFileBytes(path, text_);
+  DecodeText();
   return ok;
 }
 
 void TextLines::LoadBytes(std::string_view bytes) {
   lines_.clear();
-  text_ = ToUtf8(bytes);
+  text_.assign(bytes);
+  DecodeText();
+}
+
+// The line ends are counted first, so that the views take one allocation of
+// the size they need.
+void TextLines::DecodeText() {
+  DecodeInPlace(text_);
+  size_t count = 0;
+  ForEachLine(text_, [&](std::string_view) { ++count; });
+  lines_.reserve(count);
   ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
 }
 
@@ -173,7 +210,7 @@ bool TextLines::LoadHead(const std::string& path, size_t maxLines) {
   if (!f) return false;
   // Read until maxLines + 1 line ends are seen (CRLF counts once): the text
   // before the last of them holds the first maxLines lines whole.
-  std::string bytes;
+  std::string& bytes = text_;  // decoded where it is read
   size_t ends = 0;
   size_t cut = std::string::npos;
   bool ascii = true;
@@ -198,13 +235,16 @@ bool TextLines::LoadHead(const std::string& path, size_t maxLines) {
   }
   bool ok = !std::ferror(f);
   std::fclose(f);
-  if (!ok) return false;
+  if (!ok) {
+    text_.clear();
+    return false;
+  }
   if (!ascii) {  // the file's own decoding decides: read it whole
     if (!ReadFileBytes(path, bytes)) return false;
   } else if (cut != std::string::npos) {
     bytes.resize(cut);
   }
-  LoadBytes(bytes);
+  DecodeText();
   if (lines_.size() > maxLines) lines_.resize(maxLines);
   return true;
 }
@@ -226,15 +266,18 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string ToUtf8(std::string_view bytes) {
-  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  if (starts("\xEF\xBB\xBF")) {
-    std::string_view rest = bytes.substr(3);
-    return IsValidUtf8(rest) ? std::string(rest) : FromCp1252(rest);
+  const Form form = Detect(bytes);
+  std::string_view body = bytes.substr(form.mark);
+  return form.encoding == Encoding::Utf8 ? std::string(body) : Decode(body, form.encoding);
+}
+
+void DecodeInPlace(std::string& bytes) {
+  const Form form = Detect(bytes);
+  if (form.encoding == Encoding::Utf8) {
+    bytes.erase(0, form.mark);
+    return;
   }
-  if (starts("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
-  if (starts("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  return FromCp1252(bytes);
+  bytes = Decode(std::string_view(bytes).substr(form.mark), form.encoding);
 }
 
 }  // namespace decoding

@@ -13,6 +13,9 @@
 namespace decoding {
 
 std::string ToUtf8(std::string_view bytes);
+// Turns `bytes` into its UTF-8 text where it stands: UTF-8 loses only its
+// mark and is not copied, so a large file is held once.
+void DecodeInPlace(std::string& bytes);
 
 // The whole content of a regular file; false when it cannot be read (missing,
 // a folder, no permission).
@@ -72,6 +75,9 @@ class TextLines {
   std::string_view operator[](size_t index) const { return lines_[index]; }
 
  private:
+  // Decodes text_ and fills lines_ with its lines.
+  void DecodeText();
+
   std::string text_;
   std::vector<std::string_view> lines_;
 };

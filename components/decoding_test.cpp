@@ -58,7 +58,38 @@ TEST(Decoding, ByteOrderMarksAndEncodings) {
       {"\xEF\xBB\xBF\xE4", "ä"},                                          // mark, then 1252
       {"\xC0\xAF", "À¯"},                                                 // overlong form is no UTF-8
   };
-  for (const auto& c : cases) EXPECT_EQ(decoding::ToUtf8(c.bytes), c.utf8) << c.bytes;
+  for (const auto& c : cases) {
+    EXPECT_EQ(decoding::ToUtf8(c.bytes), c.utf8) << c.bytes;
+    std::string inPlace = c.bytes;
+    decoding::DecodeInPlace(inPlace);
+    EXPECT_EQ(inPlace, c.utf8) << c.bytes;
+  }
+}
+
+TEST(Decoding, OneTextLinesServesFileAfterFile) {
+  quorvex_test::TempDir dir;
+  struct Case {
+    std::string bytes;
+    V lines;
+  };
+  const Case cases[] = {
+      {"first line\r\nsecond line\r\nthird line\r\n", {"first line", "second line", "third line"}},
+      {"\xEF\xBB\xBF" "a\nb", {"a", "b"}},
+      {"Gr\xF6\xDF" "e\r", {"Größe"}},
+      {std::string("\xFF\xFE" "x\0\n\0", 6), {"x"}},
+      {"", {}},
+      {"\n\n\n", {"", "", ""}},
+  };
+  decoding::TextLines lines;
+  for (const auto& c : cases) {
+    quorvex_test::WriteFile(dir / "f.cls", c.bytes);
+    ASSERT_TRUE(lines.Load(dir / "f.cls"));
+    V got;
+    for (size_t i = 0; i < lines.Count(); ++i) got.emplace_back(lines[i]);
+    EXPECT_EQ(got, c.lines) << c.bytes;
+  }
+  EXPECT_FALSE(lines.Load(dir / "missing.cls"));
+  EXPECT_EQ(lines.Count(), 0u);
 }
 
 TEST(Decoding, Utf16LinesAreSplitAfterDecoding) {
