@@ -49,6 +49,8 @@ TEST(FileSearch, MaskAndMissingFolder) {
   EXPECT_TRUE(MatchesFileMask("a1.txt", "a?.t*"));
   EXPECT_FALSE(MatchesFileMask("a.txt", "*.htm"));
   EXPECT_FALSE(MatchesFileMask("ab.txt", "a?"));
+  EXPECT_TRUE(MatchesFileMask("ÄRGER.HTM", "är*.htm"));  // letter case folded beyond ASCII
+  EXPECT_TRUE(MatchesFileMask("ü.txt", "?.txt"));         // "?" is one character, not one byte
 
   CFileSearch search;
   EXPECT_FALSE(search.Search("/nonexistent/quorvex", "*.*", 0, 0, 0, 0));

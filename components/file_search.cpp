@@ -1,9 +1,11 @@
 #include "components/file_search.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include "components/text.h"
 
 namespace fs = std::filesystem;
 
@@ -13,34 +15,39 @@ bool CFoundFiles::Item(int32_t index, CFoundFile& record) const {
   return true;
 }
 
-static bool Same(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+// The characters of `s` folded to lower case, so that a mask compares whole
+// characters, letter case ignored, as names are compared everywhere else.
+static std::u32string Folded(const std::string& s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) out.push_back(text::NextFoldedChar(s, pos));
+  return out;
 }
 
 // Classic two-pointer wildcard match with backtracking to the last "*".
-static bool Match(const std::string& name, const std::string& mask) {
-  size_t n = 0, m = 0, starMask = std::string::npos, starName = 0;
+static bool Match(const std::u32string& name, const std::u32string& mask) {
+  size_t n = 0, m = 0, starMask = std::u32string::npos, starName = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && Same(mask[m], name[n])))) {
+    if (m < mask.size() && (mask[m] == U'?' || (mask[m] != U'*' && mask[m] == name[n]))) {
       ++n;
       ++m;
-    } else if (m < mask.size() && mask[m] == '*') {
+    } else if (m < mask.size() && mask[m] == U'*') {
       starMask = m++;
       starName = n;
-    } else if (starMask != std::string::npos) {
+    } else if (starMask != std::u32string::npos) {
       m = starMask + 1;
       n = ++starName;
     } else {
       return false;
     }
   }
-  while (m < mask.size() && mask[m] == '*') ++m;
+  while (m < mask.size() && mask[m] == U'*') ++m;
   return m == mask.size();
 }
 
 bool MatchesFileMask(const std::string& name, const std::string& mask) {
   if (mask.empty() || mask == "*" || mask == "*.*") return true;
-  return Match(name, mask);
+  return Match(Folded(name), Folded(mask));
 }
 
 bool CFileSearch::Search(const std::string& folder, const std::string& mask, int fRecurse, int fFolders,
@@ -59,10 +66,9 @@ bool CFileSearch::SearchFolder(const std::string& folder, const std::string& mas
   fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
   if (ec) return false;
   std::vector<fs::directory_entry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return false;
-    entries.push_back(*it);
-  }
+  // A failed step ends the iteration with `ec` set: the listing is incomplete.
+  for (; it != fs::directory_iterator(); it.increment(ec)) entries.push_back(*it);
+  if (ec) return false;
   std::sort(entries.begin(), entries.end(),
             [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
   bool ok = true;

@@ -14,16 +14,6 @@ inline bool IsAscii(std::string_view s) {
 
 inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The folded code point at `pos`, advancing past it. A stray byte (one that
-// starts no valid sequence) is no letter: it maps outside Unicode so that
-// it equals only itself.
-char32_t NextFolded(std::string_view s, size_t& pos) {
-  size_t start = pos;
-  char32_t c = NextChar(s, pos);
-  if (pos == start + 1 && c >= 0x80) return 0x110000 + c;
-  return FoldChar(c);
-}
-
 // Compares `a` from `pos` with all of `b`, letter case ignored; on a match
 // `end` is the offset in `a` just after it.
 bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
@@ -38,7 +28,7 @@ bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
       ++j;
       continue;
     }
-    if (NextFolded(a, pos) != NextFolded(b, j)) return false;
+    if (NextFoldedChar(a, pos) != NextFoldedChar(b, j)) return false;
   }
   end = pos;
   return true;
@@ -229,6 +219,15 @@ char32_t NextChar(std::string_view s, size_t& pos) {
   }
   pos += len;
   return c;
+}
+
+// A stray byte (one that starts no valid sequence) is no letter: it maps
+// outside Unicode so that it equals only itself.
+char32_t NextFoldedChar(std::string_view s, size_t& pos) {
+  size_t start = pos;
+  char32_t c = NextChar(s, pos);
+  if (pos == start + 1 && c >= 0x80) return 0x110000 + c;
+  return FoldChar(c);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -75,6 +75,9 @@ std::string_view MidChars(std::string_view s, size_t start, size_t count = npos)
 // Decodes the code point at `pos` and advances `pos` past it. A byte that
 // starts no valid sequence is returned as itself (0x80..0xFF) and counts one.
 char32_t NextChar(std::string_view s, size_t& pos);
+// Like NextChar, but the code point folded to lower case; a stray byte gives
+// a value outside Unicode, equal only to the same stray byte.
+char32_t NextFoldedChar(std::string_view s, size_t& pos);
 // Appends the UTF-8 form of `c`.
 void AppendUtf8(std::string& out, char32_t c);
 
