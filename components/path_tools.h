@@ -19,7 +19,9 @@ std::string CombinePath(const std::string& folder, const std::string& fileName);
 // A path by which the file named `path` can be opened: "\" becomes "/", a
 // relative path is taken relative to `baseFolder`, and when that path does
 // not exist, each component is matched without regard to letter case. An
-// absolute Windows path ("C:\...") comes back with "/" and stays unreadable.
+// absolute Windows path ("C:\...") only has its "\" turned into "/": the
+// result is a name relative to the current folder, whose first folder "C:"
+// does not exist there, so the file cannot be read.
 std::string ResolvePath(const std::string& path, const std::string& baseFolder);
 
 // The absolute, normalised form of `path`, relative to the current folder;

@@ -11,8 +11,9 @@ struct CStringItem {
   std::string Value;
 };
 
-// An ordered list of text lines, numbered from 1. Every file the system reads
-// (project files, class modules, templates) arrives through LoadFromFile.
+// An ordered list of text lines, numbered from 1. Templates arrive through
+// LoadFromFile; project files and class modules are read by the model through
+// decoding::TextLines, which decodes them the same way.
 class CStringList {
  public:
   // Replaces the content by the lines of the file at `path`, decoded to UTF-8
@@ -21,7 +22,7 @@ class CStringList {
   // Returns whether the file was read.
   bool LoadFromFile(const std::string& path);
 
-  // Replaces the content by the lines of `text`, decoded as LoadFromFile does.
+  // Replaces the content by the lines of `bytes`, decoded as LoadFromFile does.
   void LoadFromBytes(std::string_view bytes);
 
   // Replaces the content by the pieces of `text` between occurrences of

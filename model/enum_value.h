@@ -23,8 +23,11 @@ namespace enum_value {
 // without brackets; nullopt when no such constant is known.
 using NameLookup = std::function<std::optional<int32_t>(std::string_view name)>;
 
-// Deepest nesting of parentheses and unary operators that is worked out;
-// deeper text cannot be worked out (keeps hostile input off the stack).
+// Deepest nesting that is worked out, counted in levels: each pair of
+// parentheses costs three, each unary operator (- + Not) one, and the
+// outermost expression two, so 66 nested parentheses are worked out and 67
+// are not. Deeper text cannot be worked out (keeps hostile input off the
+// stack).
 inline constexpr int kMaxDepth = 200;
 
 // The value of `text`, or nullopt when it cannot be worked out: a syntax VB

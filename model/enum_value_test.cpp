@@ -112,6 +112,9 @@ TEST(EnumValue, HostileInputEndsWithoutCrashOrDeepRecursion) {
   EXPECT_EQ(Eval(sum), 100000);
   EXPECT_EQ(Eval(std::string(100000, '0') + "7"), 7);
   EXPECT_EQ(Eval(std::string(50, '(') + "1" + std::string(50, ')')), 1);
+  // The documented limit: 66 nested parentheses are worked out, 67 are not.
+  EXPECT_EQ(Eval(std::string(66, '(') + "1" + std::string(66, ')')), 1);
+  EXPECT_EQ(Eval(std::string(67, '(') + "1" + std::string(67, ')')), std::nullopt);
 }
 
 }  // namespace

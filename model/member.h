@@ -29,7 +29,8 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   // The return type from the signature, e.g. "Double"; empty for subs and events.
   std::string ReturnTypeName() const;
   // The values of the member's attribute lines VB_UserMemId (or
-  // VB_VarUserMemId), VB_MemberFlags and VB_Description; empty without them.
+  // VB_VarUserMemId), VB_MemberFlags (or VB_VarMemberFlags) and
+  // VB_Description (or VB_VarDescription); empty without them.
   std::string UserMemID() const { return user_mem_id_; }
   std::string MemberFlags() const { return member_flags_; }
   std::string Description() const { return description_; }
