@@ -109,10 +109,6 @@ TEST(Decoding, ReadsOnlyRegularFiles) {
   EXPECT_EQ(bytes, std::string("a\0b", 3));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Decoding, HeadLinesEqualTheFirstLinesOfTheWholeFile) {
   std::string longLine(10000, 'x');
   std::string many;

@@ -69,7 +69,6 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   bool exposed = false;
   decoding::TextLines lines;  // one buffer for every file of the scan
   for (const std::shared_ptr<CClass>& cls : classes) {
-    if (!cls) continue;
     lines.Load(cls->File());
     ScanFile(lines, keywords, exposed, make);
   }
