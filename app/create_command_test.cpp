@@ -405,9 +405,6 @@ void CreateCommandTest::closingDuringARunLetsItFinish() {
 // The window and quorvex-cli are two clients of one writer: for the example
 // project with the bundled HTML template they write the same files.
 void CreateCommandTest::writesTheSameFilesAsTheCommandLine() {
-#ifndef QUORVEX_CLI
-  QSKIP("quorvex-cli is not built");
-#else
   const fs::path source = qEnvironmentVariable("QUORVEX_SOURCE_DIR").toStdString();
   const fs::path project = source / "examples/shapes/Shapes.vbp";
   const fs::path templ = source / "templates/html.qvt";
@@ -435,7 +432,6 @@ void CreateCommandTest::writesTheSameFilesAsTheCommandLine() {
     const std::string file = name.toStdString();
     QVERIFY2(ReadFile(byWindow / file) == ReadFile(byCli / file), qPrintable(name));
   }
-#endif
 }
 
 QTEST_MAIN(CreateCommandTest)
