@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/file_dialogs.h"
+#include "components/message_boxes.h"
 
 struct ShownDialog {
   std::string Kind;  // "OpenFile" or "PickFolder"

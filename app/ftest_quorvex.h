@@ -7,6 +7,7 @@
 #include <string>
 
 #include "components/file_dialogs.h"
+#include "components/message_boxes.h"
 #include "writer/writer_host.h"
 
 class QCheckBox;

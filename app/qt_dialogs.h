@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/file_dialogs.h"
+#include "components/message_boxes.h"
 
 // The toolkit's file and folder dialogs behind FileDialogs.
 class QtFileDialogs : public FileDialogs {

@@ -55,18 +55,3 @@ class FileDialogs {
   // Shows a folder picker and returns the chosen folder, or the empty text.
   virtual std::string PickFolder(const std::string& title, const std::string& startFolder) = 0;
 };
-
-enum class MsgBoxButtons { OK, OKCancel };
-enum class MsgBoxIcon { None, Exclamation };
-enum class MsgBoxResult { OK, Cancel };
-
-// Message boxes: a text, buttons, an icon and a title; returns the button
-// pressed (closing the box counts as Cancel). An empty title shows the
-// program's name.
-class MessageBoxes {
- public:
-  virtual ~MessageBoxes() = default;
-
-  virtual MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
-                            const std::string& title) = 0;
-};
