@@ -19,7 +19,9 @@ class CConstant;
 // sees the class header but not its members yet, StartMember not yet the
 // parameters, StartStructure and StartEnum not yet the elements and
 // constants; the matching End callbacks see them read. A client may keep the
-// objects it is given after the walk.
+// objects it is given after the walk, but a class's members are let go after
+// its EndClass (also when EndClass fails); Members()->Refresh() reads them
+// again.
 class ILibUser {
  public:
   virtual ~ILibUser() = default;

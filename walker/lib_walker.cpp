@@ -45,7 +45,11 @@ void WalkClasses(ILibUser& lu, const CProject& project) {
       if (clss->Instancing() == clsPrivate) continue;
       if (lu.StartClass(clss)) break;
       WalkMembers(lu, *clss);
-      const bool stop = lu.EndClass(clss);
+      bool stop = true;  // a failing EndClass ends the class loop, as any failure ends its step
+      try {
+        stop = lu.EndClass(clss);
+      } catch (...) {
+      }
       // A class's members are read for its walk and let go after it, so that
       // a walk holds one class's members at a time, whatever the project's size.
       clss->Members()->Clear();
@@ -107,37 +111,44 @@ void WalkEnums(ILibUser& lu, const CProject& project) {
 void CLibWalker::Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses, bool fIncludeStructures,
                         bool fIncludeEnums) {
   if (sProjectFile.empty()) return;
+  // The walk uses its own references, not the members: a callback that
+  // starts another walk on this walker replaces the members for that walk,
+  // which gives them back when it ends.
+  std::shared_ptr<CProject> project;
+  std::shared_ptr<CProject> outerProject = project_;
+  ILibUser* outerUser = user_;
   try {
-    project_ = std::make_shared<CProject>();
+    project = std::make_shared<CProject>();
+    project_ = project;
     user_ = &lu;
-    project_->ConstructObject(sProjectFile);
-    lu.StartProject(project_);
+    project->ConstructObject(sProjectFile);
+    lu.StartProject(project);
     if (fIncludeClasses) {
-      lu.StartClasses(project_);
-      WalkClasses(lu, *project_);
-      lu.EndClasses(project_);
+      lu.StartClasses(project);
+      WalkClasses(lu, *project);
+      lu.EndClasses(project);
     }
     if (fIncludeStructures) {
-      lu.StartStructures(project_);
-      WalkStructures(lu, *project_, ProcessPendingMessages);
-      lu.EndStructures(project_);
+      lu.StartStructures(project);
+      WalkStructures(lu, *project, ProcessPendingMessages);
+      lu.EndStructures(project);
     }
     if (fIncludeEnums) {
-      lu.StartEnums(project_);
-      WalkEnums(lu, *project_);
-      lu.EndEnums(project_);
+      lu.StartEnums(project);
+      WalkEnums(lu, *project);
+      lu.EndEnums(project);
     }
   } catch (...) {
   }
   // Finish: each step runs even when the one before it failed.
   try {
-    if (project_ && user_) user_->EndProject(project_);
+    if (project) lu.EndProject(project);
   } catch (...) {
   }
   try {
-    if (project_) project_->CleanUp();
+    if (project) project->CleanUp();
   } catch (...) {
   }
-  project_.reset();
-  user_ = nullptr;
+  project_ = std::move(outerProject);
+  user_ = outerUser;
 }

@@ -27,6 +27,7 @@ class CLibWalker {
               bool fIncludeStructures = false, bool fIncludeEnums = false);
 
  private:
+  // The run's project and client: set while Create runs, empty before and after.
   std::shared_ptr<CProject> project_;
   ILibUser* user_ = nullptr;
 };

@@ -264,7 +264,7 @@ TEST_F(Walk, AFailingCallbackEndsOnlyItsStep) {
   clss.throwAt = "EndClass A";
   log = Walked(clss, project, true, true, false);
   EXPECT_EQ(Log(log.begin() + 9, log.begin() + 12),
-            (Log{"EndClass A members=2", "EndClasses classes=4 A members=2 hidden members=0",
+            (Log{"EndClass A members=2", "EndClasses classes=4 A members=0 hidden members=0",
                  "StartStructures structures=0"}));
 
   Recorder element;
@@ -288,6 +288,31 @@ TEST_F(Walk, AFailingProjectOrGroupCallbackEndsTheRun) {
   Recorder end;
   end.throwAt = "EndProject Lib";
   EXPECT_NO_THROW(Walked(end, project, false, false, false));
+}
+
+// A client that starts a second walk on the same walker from StartClass A.
+class NestingRecorder : public Recorder {
+ public:
+  CLibWalker* walker = nullptr;
+  std::string project;
+  Recorder inner;
+  bool StartClass(const std::shared_ptr<CClass>& c) override {
+    if (c->Name() == "A") walker->Create(inner, project, true, false, false);
+    return Recorder::StartClass(c);
+  }
+};
+
+TEST_F(Walk, ANestedWalkLeavesTheOuterOneWhole) {
+  Recorder plainOuter, plainInner;
+  const Log outer = Walked(plainOuter, project, true, true, true);
+  const Log inner = Walked(plainInner, project, true, false, false);
+
+  CLibWalker walker;
+  NestingRecorder nesting;
+  nesting.walker = &walker;
+  nesting.project = project;
+  EXPECT_EQ(Walked(nesting, project, true, true, true, &walker), outer);
+  EXPECT_EQ(nesting.inner.log, inner);
 }
 
 TEST_F(Walk, AWalkerServesOneRunAfterAnother) {
