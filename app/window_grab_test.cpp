@@ -2,17 +2,13 @@
 // the places of a few controls are checked. With QUORVEX_SCREENSHOT set, the
 // picture is saved there (the README's screenshot, filled with the example).
 
-#include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QtTest>
 #include <filesystem>
-#include <memory>
 
-#include "app/fake_dialogs.h"
-#include "app/ftest_quorvex.h"
+#include "app/test_window.h"
 
 namespace fs = std::filesystem;
 
@@ -24,21 +20,29 @@ class WindowGrabTest : public QObject {
 };
 
 void WindowGrabTest::grabToPng() {
+  // The output folder is the source's out/, as in the README's example of
+  // starting the window; it is made when missing (version control ignores it).
   const fs::path source = qEnvironmentVariable("QUORVEX_SOURCE_DIR").toStdString();
+  fs::create_directories(source / "out");
   const std::string commandLine = (source / "examples/shapes/Shapes.vbp").string() + ", " +
-                                  (source / "templates/html.qvt").string() + ", " + QDir::tempPath().toStdString();
-  FTestQuorvex form({std::make_shared<FakeFileDialogs>(), std::make_shared<FakeMessageBoxes>(), commandLine, "/"});
+                                  (source / "templates/html.qvt").string() + ", " + (source / "out").string();
+  TestWindow w(commandLine, "/");
+  FTestQuorvex& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   if (form.logicalDpiX() != 96 || form.logicalDpiY() != 96) QSKIP("the places are given for 96 DPI");
+  QCOMPARE(w.text("txtOutFolder"), QString::fromStdString((source / "out").string()));
 
   QString path = qEnvironmentVariable("QUORVEX_SCREENSHOT");
   if (path.isEmpty()) path = QDir::current().filePath("window.png");
-  QVERIFY(form.grab().save(path, "PNG"));
+  // A scaled screen grabs more pixels than the window has logical ones; the
+  // PNG keeps the pixels only, so the ratio comes from the grab.
+  const QPixmap grabbed = form.grab();
+  const qreal scale = grabbed.devicePixelRatio();
+  QVERIFY(grabbed.save(path, "PNG"));
   const QImage png(path);
   QVERIFY(!png.isNull());
-  QCOMPARE(png.size() / png.devicePixelRatio(), QSize(567, 377));
-  const qreal scale = png.devicePixelRatio();
+  QCOMPARE(png.size(), (QSizeF(567, 377) * scale).toSize());
   auto at = [&](int x, int y) { return png.pixelColor(qRound(x * scale), qRound(y * scale)); };
 
   // The path boxes: grey near their right ends, where no text reaches.

@@ -12,7 +12,7 @@
 #include "components/text.h"
 #include "fake_model_object.h"
 #include "model/model_object.h"
-#include "writer/file_names.h"
+#include "writer/markup_escape.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/wildcard.h"
 
@@ -144,7 +144,7 @@ class Pass {
   std::optional<size_t> Placeholder(size_t p, size_t q) {
     std::optional<std::string> value = ReadProperty(obj_, line_.Slice(p + 1, q));
     if (!value) return std::nullopt;
-    if (options_.escapeMarkup) *value = EscapeMarkup(*value);
+    if (options_.escapeMarkup) *value = EscapeMarkup(std::move(*value));
     line_.ReplaceByValue(p, q + 1, *value);
     return p + value->size();
   }

@@ -1,7 +1,5 @@
 #include "writer/file_names.h"
 
-#include <array>
-
 #include "components/text.h"
 
 namespace {
@@ -35,29 +33,4 @@ std::string NormalizeExtension(std::string_view ext) {
 bool IsMarkupExtension(std::string_view ext) {
   std::string e = text::Fold(NormalizeExtension(ext));
   return e == ".htm" || e == ".html" || e == ".xhtml" || e == ".xml";
-}
-
-std::string EscapeMarkup(std::string_view in) {
-  static constexpr std::array<bool, 256> kSpecial = [] {
-    std::array<bool, 256> special{};
-    for (unsigned char c : std::string_view("&<>\"")) special[c] = true;
-    return special;
-  }();
-  auto special = [](char c) { return kSpecial[static_cast<unsigned char>(c)]; };
-  // Most values hold none of the four characters and are copied whole.
-  size_t first = 0;
-  while (first < in.size() && !special(in[first])) ++first;
-  if (first == in.size()) return std::string(in);
-  std::string out(in.substr(0, first));
-  out.reserve(in.size() + 16);
-  for (char c : in.substr(first)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
 }

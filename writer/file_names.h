@@ -13,6 +13,3 @@ std::string NormalizeExtension(std::string_view ext);
 
 // True for the markup extensions .htm, .html, .xhtml and .xml (case ignored).
 bool IsMarkupExtension(std::string_view ext);
-
-// `text` with & < > " written as entities.
-std::string EscapeMarkup(std::string_view text);

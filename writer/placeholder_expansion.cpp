@@ -6,7 +6,7 @@
 
 #include "components/text.h"
 #include "model/model_object.h"
-#include "writer/file_names.h"
+#include "writer/markup_escape.h"
 #include "writer/wildcard.h"
 
 // The line under expansion is a list of nodes in the order of the line: one
@@ -56,7 +56,10 @@ class NodeLine {
   void Load(std::string_view s) {
     text_ = s;
     // A buffer grown by one huge line is not kept for the ordinary ones.
-    if (nodes_.capacity() > 4 * s.size() + 256) std::vector<Node>().swap(nodes_);
+    const size_t keep = 4 * s.size() + 256;
+    if (nodes_.capacity() > keep) std::vector<Node>().swap(nodes_);
+    if (values_.capacity() > keep) std::vector<std::string>().swap(values_);
+    if (open_.capacity() > keep) std::vector<int32_t>().swap(open_);
     nodes_.clear();
     values_.clear();
     open_.clear();
@@ -245,7 +248,7 @@ class Pass {
     std::optional<std::string> value = ReadProperty(obj_, line_.TextView(line_.Next(p), q, scratch));
     if (!value) return std::nullopt;
     line_.Erase(line_.Next(p), q);
-    line_.MakeValue(p, options_.escapeMarkup ? EscapeMarkup(*value) : std::move(*value));
+    line_.MakeValue(p, options_.escapeMarkup ? EscapeMarkup(std::move(*value)) : std::move(*value));
     return line_.Next(p);
   }
 
@@ -275,12 +278,13 @@ class Pass {
     int32_t keptEnd = holds && s != kEnd ? s : c;  // the kept part ends before it
     int32_t after = line_.Next(c);
     if (keptFirst != keptEnd) kept_->push_back(Region{keptFirst, line_.Prev(keptEnd)});
+    // The nodes before the kept part: the head up to the "?", and when the
+    // test fails also the then-part and the else mark. Found before the first
+    // Erase, which removes keptFirst when it is the closing "%".
+    const int32_t headEnd = holds ? r : line_.Prev(keptFirst);
 
     line_.Erase(keptEnd, c);  // the else part with its mark, or the closing "%"
-    if (holds)
-      line_.Erase(p, r);
-    else
-      line_.Erase(p, line_.Prev(keptFirst));  // the head, the then-part and the else mark
+    line_.Erase(p, headEnd);
     return after;
   }
 

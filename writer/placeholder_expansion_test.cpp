@@ -102,6 +102,9 @@ TEST(Expansion, MarkupEscapingChangesValuesOnly) {
       // Tests compare the value itself, not its escaped form.
       {"$Name=<b>?<i>yes</i>:no%", {{"Name", std::string("<b>")}}, "<i>yes</i>"},
       {"$A=1?<$D%>%", {{"A", 1}, {"D", std::string("&")}}, "<&amp;>"},
+      // Control characters XML forbids become U+FFFD; tab, line ends and DEL stay.
+      {"<p>$Name%</p>", {{"Name", std::string("n\0\x01\x1B[1m\tl\r\n\x7F", 12)}},
+       "<p>n\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD[1m\tl\r\n\x7F</p>"},
   },
              escape);
   FakeObject raw{{"Name", std::string("a<b>&")}};

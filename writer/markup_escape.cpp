@@ -1,0 +1,44 @@
+#include "writer/markup_escape.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The bytes that EscapeMarkup rewrites, as a table: every value byte is tested.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char c : std::string_view("&<>\"")) special[c] = true;
+  for (unsigned char c = 0; c < 0x20; ++c) special[c] = c != '\t' && c != '\n' && c != '\r';
+  return special;
+}();
+
+bool IsSpecial(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+}  // namespace
+
+std::string EscapeMarkup(std::string in) {
+  // Most values hold none of these bytes and are handed back whole.
+  size_t first = 0;
+  while (first < in.size() && !IsSpecial(in[first])) ++first;
+  if (first == in.size()) return in;
+  std::string out(in, 0, first);
+  out.reserve(in.size() + 16);
+  for (size_t i = first; i < in.size(); ++i) {
+    const char c = in[i];
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (IsSpecial(c))
+          out += kReplacement;
+        else
+          out.push_back(c);
+    }
+  }
+  return out;
+}
