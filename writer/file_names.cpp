@@ -1,26 +1,26 @@
 #include "writer/file_names.h"
 
 #include "components/text.h"
+#include "writer/control_chars.h"
 
 namespace {
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// "/", "\" and control characters become "_".
+std::string ReplaceUnsafeChars(std::string_view text) { return ReplaceControlChars(text, '_', "/\\"); }
+
+// A whole name "." or ".." would name the folder itself or its parent.
+std::string WithoutDotName(std::string name) {
+  if (name == "." || name == "..") name.assign(name.size(), '_');
+  return name;
+}
 
 }  // namespace
 
-std::string SafeFileName(std::string_view name) {
-  if (name == "." || name == "..") return std::string(name.size(), '_');
-  std::string out;
-  out.reserve(name.size());
-  for (size_t pos = 0; pos < name.size();) {
-    size_t start = pos;
-    char32_t c = text::NextChar(name, pos);
-    if (c == '/' || c == '\\' || IsControl(c))
-      out.push_back('_');
-    else
-      out.append(name.substr(start, pos - start));
-  }
-  return out;
+std::string SafeFileName(std::string_view name) { return WithoutDotName(ReplaceUnsafeChars(name)); }
+
+std::string OutputFileName(std::string_view name, std::string_view ext) {
+  // An empty item name leaves the extension as the whole name.
+  return WithoutDotName(SafeFileName(name) + ReplaceUnsafeChars(ext));
 }
 
 std::string NormalizeExtension(std::string_view ext) {

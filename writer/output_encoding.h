@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Turns UTF-8 text into the bytes of an output encoding through iconv.
-// Characters that the encoding lacks, and bytes that are no UTF-8, become "?".
+// Characters that the encoding lacks, and bytes that are no UTF-8, become
+// "?". UTF-8 output is the text as it stands, invalid bytes included.
 class CTextEncoder {
  public:
   CTextEncoder() = default;

@@ -193,6 +193,42 @@ TEST_F(Routing, ItemNamesNeverLeadOutOfTheOutputFolder) {
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "up.htm"));
 }
 
+TEST_F(Routing, HostileExtensionsStayInTheOutputFolder) {
+  // An unreadable project has an empty Name, so its file name is the
+  // extension alone.
+  const fs::path out = dir.path() / "a/b/out";
+  fs::create_directories(out);
+  host.folder = out.string();
+  writer.SetTemplate(Lines({"#StartProject", "p", "#StartClasses", "c"}));
+  for (const char* ext : {"/../../x", "\\..\\y", "..", ".", "./", "a/b", ".\x1B]0;t\x07"}) {
+    host.extension = ext;
+    writer.Run((dir.path() / "missing.vbp").string(), true, false, false);
+  }
+  std::vector<std::string> elsewhere;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (!entry.is_directory() && entry.path().parent_path() != out) elsewhere.push_back(entry.path().string());
+  EXPECT_EQ(elsewhere, std::vector<std::string>{});
+  EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"._", "._.._.._x", "._.._y", "._]0;t_", ".a_b", "Classes.",
+                                                    "Classes..", "Classes._", "Classes._.._.._x", "Classes._.._y",
+                                                    "Classes._]0;t_", "Classes.a_b", "_", "__"}));
+}
+
+TEST_F(Routing, ALossInAContinuedFileNamesTheFileThatIsOpen) {
+  // Item.htm leads to a device that fails every write that reaches it; the
+  // second name continues that file in another letter case.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", dir.path() / "Item.htm");
+  writer.SetTemplate(Lines({"#StartClass", "$Name%"}));
+  FakeObject upper{{"Name", std::string("Item")}}, lower{{"Name", std::string(100000, 'x')}};
+  writer.WriteSection("StartClass", &upper, "Item", 3);
+  EXPECT_FALSE(writer.WriteSection("StartClass", &lower, "ITEM", 3));  // too long to stay in a buffer
+  writer.CloseOutputFile();
+  const WriterSummary& summary = writer.Summary();
+  ASSERT_FALSE(summary.losses.empty());
+  EXPECT_EQ(summary.losses[0].section, "StartClass");
+  for (const WriterLoss& loss : summary.losses) EXPECT_EQ(loss.file, (dir.path() / "Item.htm").string());
+}
+
 TEST_F(Routing, MarkupExtensionsEscapeValuesOnly) {
   writer.SetTemplate(Lines({"#StartClass", "<td title=\"$Name%\">$Description%</td>"}));
   FakeObject obj{{"Name", std::string("A")}, {"Description", std::string("<b> & \"q\"")}};
@@ -256,9 +292,13 @@ TEST_F(Routing, AFileThatCannotBeOpenedCostsItsSectionsOnly) {
   FakeObject blocked{{"Name", std::string("Blocked")}}, fine{{"Name", std::string("Fine")}};
   EXPECT_FALSE(writer.WriteSection("StartClass", &blocked, "Blocked", 3));
   EXPECT_EQ(writer.CurrentFile(), "Blocked");
+  // No new attempt for the same name, even though it would now succeed.
+  fs::remove(dir.path() / "Blocked.htm");
   EXPECT_FALSE(writer.WriteSection("EndClass", &blocked, "Blocked", 3));  // slot 3 emptied: the item's own name
+  EXPECT_FALSE(fs::exists(dir.path() / "Blocked.htm"));
   EXPECT_TRUE(writer.WriteSection("StartClass", &fine, "Fine", 3));
   writer.CloseOutputFile();
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"Fine.htm"});
   EXPECT_EQ(File("Fine.htm"), "class Fine\r\n");
   const WriterSummary& summary = writer.Summary();
   ASSERT_EQ(summary.losses.size(), 2u);

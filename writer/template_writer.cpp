@@ -103,11 +103,11 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
     file = sName;
   }
   if (!ExpandLines(*lines, obj)) {
-    Lose(sSection, OutputPath(file), "the section could not be expanded");
+    Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
   if (!WriteLines(*lines, file)) {
-    Lose(sSection, OutputPath(file), lastError_);
+    Lose(sSection, PathFor(file), lastError_);
     return false;
   }
   return true;
@@ -118,12 +118,12 @@ bool CTemplateWriter::WriteLines(const CStringList& lines, const std::string& sF
   if (!sameName || (!mOutputFile.IsOpen() && !openFailed_)) {
     CloseOutputFile();
     mCurrentFile = sFile;
-    std::string path = OutputPath(sFile);
-    if (!mOutputFile.Open(path, options_.encoding, lastError_)) {
+    currentPath_ = OutputPath(sFile);
+    if (!mOutputFile.Open(currentPath_, options_.encoding, lastError_)) {
       openFailed_ = true;
       return false;
     }
-    if (startedFiles_.insert(path).second) summary_.files.push_back(path);
+    if (startedFiles_.insert(currentPath_).second) summary_.files.push_back(currentPath_);
   }
   if (openFailed_) return false;  // lastError_ still says why the file could not be opened
   for (const CStringItem& item : lines)
@@ -146,7 +146,14 @@ std::string CTemplateWriter::OutputPath(const std::string& sFile) const {
     folder = host_.OutputFolder();
   } catch (...) {
   }
-  return PathTools::CombinePath(folder, SafeFileName(sFile) + Extension());
+  return PathTools::CombinePath(folder, OutputFileName(sFile, Extension()));
+}
+
+std::string CTemplateWriter::PathFor(const std::string& sFile) const {
+  // A name that differs from the current file's only in letter case
+  // continues that file (or is lost with it), under its first path.
+  const bool current = mOutputFile.IsOpen() || openFailed_;
+  return current && text::EqualsNoCase(sFile, mCurrentFile) ? currentPath_ : OutputPath(sFile);
 }
 
 void CTemplateWriter::Lose(std::string_view section, const std::string& file, const std::string& reason) {

@@ -133,7 +133,11 @@ class CTemplateWriter : public ILibUser {
   void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
                 const std::string& sName, int32_t nLevel);
   void Lose(std::string_view section, const std::string& file, const std::string& reason);
+  // The path a file name starts: the output folder, the name made safe, the extension.
   std::string OutputPath(const std::string& sFile) const;
+  // The path the lines for `sFile` go to now: the current file's when that
+  // name is the current one and open (or failed to open), else OutputPath.
+  std::string PathFor(const std::string& sFile) const;
 
   WriterHost& host_;
   WriterOptions options_;
@@ -145,8 +149,11 @@ class CTemplateWriter : public ILibUser {
   // The current file could not be opened: its sections are lost without a
   // new attempt until another name is written or the file is closed.
   bool openFailed_ = false;
+  // The path of mCurrentFile as it was started: the file open now, or the
+  // one that could not be opened.
+  std::string currentPath_;
   std::string lastError_;
 
   WriterSummary summary_;
-  std::set<std::string> startedFiles_;  // folded paths, for summary_.files
+  std::set<std::string> startedFiles_;  // the paths in summary_.files, as started
 };
