@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
 #include "model/class_module.h"
 #include "model/project.h"
@@ -30,12 +31,20 @@ bool LiesIn(const std::string& file, const fs::path& folder) {
 }  // namespace
 
 std::vector<ProtectedInput> RunInputFiles(const std::string& projectFile, const std::string& templateFile) {
-  std::vector<ProtectedInput> files{{projectFile, "the project file"}, {templateFile, "the template"}};
+  std::vector<ProtectedInput> files;
+  // Each path once, the first naming kept: a project may name one class
+  // file on many lines, and every path costs file system lookups later.
+  std::unordered_set<std::string> seen;
+  auto add = [&](const std::string& path, const char* what) {
+    if (seen.insert(path).second) files.push_back({path, what});
+  };
+  add(projectFile, "the project file");
+  add(templateFile, "the template");
   auto project = std::make_shared<CProject>();
   if (project->ConstructObject(projectFile) && project->Classes()) {
     project->Classes()->Refresh();
     for (const std::shared_ptr<CClass>& cls : *project->Classes())
-      if (cls && !cls->File().empty()) files.push_back({cls->File(), "a class module of the project"});
+      if (cls && !cls->File().empty()) add(cls->File(), "a class module of the project");
   }
   project->CleanUp();
   return files;

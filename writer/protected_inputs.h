@@ -10,7 +10,7 @@ struct ProtectedInput {
 };
 
 // The files a run reads: the project file, the template, then each class
-// module the project names, as the model resolves them.
+// module the project names, as the model resolves them; each path once.
 std::vector<ProtectedInput> RunInputFiles(const std::string& projectFile, const std::string& templateFile);
 
 // The first of `inputs` that lies in `folder`: the entry itself, or the file

@@ -37,12 +37,11 @@ const CTemplateSections::Head* CTemplateSections::Find(std::string_view sName) c
 std::shared_ptr<CStringList> CTemplateSections::GetSectionLines(std::string_view sName) const {
   try {
     if (sName.empty()) return nullptr;
-    auto body = std::make_shared<CStringList>();
     const Head* head = Find(sName);
-    if (head == nullptr || !lines_) return body;
-    if (head->last >= head->first) body->Reserve(static_cast<size_t>(head->last - head->first + 1));
-    for (int32_t i = head->first; i <= head->last; ++i) body->Add(lines_->Item(i)->Value);
-    return body;
+    std::shared_ptr<CStringList> body;
+    if (head != nullptr && lines_) body = lines_->SubList(head->first, head->last);
+    // No head, an empty body: an empty list, never none, for a name.
+    return body ? body : std::make_shared<CStringList>();
   } catch (...) {
     return nullptr;
   }

@@ -33,9 +33,6 @@ class CTemplateSections {
   // The kind of the first head of `sName`; secNone for none or an empty name.
   SectionKindConstants GetSectionKind(std::string_view sName) const;
 
-  // The template as loaded; nullptr before one was given.
-  const std::shared_ptr<const CStringList>& Lines() const { return lines_; }
-
  private:
   struct Head {
     SectionKindConstants kind;
