@@ -2,8 +2,9 @@
 //
 //   quorvex-cli [options] PROJECT.vbp TEMPLATE.qvt OUTPUT-FOLDER
 //
-// Checks the inputs, empties the output folder under the safety rules of
-// output_folder.h, runs the template writer and reports what it wrote.
+// Checks the inputs and loads the template, empties the output folder under
+// the safety rules of output_folder.h, runs the template writer and reports
+// what it wrote.
 
 #include <unistd.h>
 
@@ -40,26 +41,36 @@ FolderRules RulesFor(const CliOptions& options) {
   return rules;
 }
 
+// One line on standard error per loss; a failed close has no section and
+// may have cost the last lines of its file.
+void ReportLoss(const WriterLoss& loss) {
+  if (loss.section.empty()) {
+    std::fprintf(stderr, "quorvex-cli: lost the end of \"%s\": %s\n", loss.file.c_str(), loss.reason.c_str());
+  } else {
+    std::fprintf(stderr, "quorvex-cli: lost section %s of \"%s\": %s\n", loss.section.c_str(), loss.file.c_str(),
+                 loss.reason.c_str());
+  }
+}
+
 int Run(const CliOptions& options) {
   if (std::string problem = CheckRunInputs(options.ProjectFile, options.TemplateFile); !problem.empty())
     return Fail(problem);
+  ProgressDisplay progress(options.OutputFolder, options.Extension,
+                           !options.Quiet && IsTerminal(STDERR_FILENO));
+  CTemplateWriter writer(progress, WriterOptions{options.Escape, options.Encoding});
+  // The template the run uses is loaded before the folder is emptied, so a
+  // template that cannot be loaded costs nothing.
+  if (!writer.LoadTemplate(options.TemplateFile)) return Fail("Error loading template: " + options.TemplateFile);
   std::string problem = PrepareOutputFolder(
       options.OutputFolder, RunInputFiles(options.ProjectFile, options.TemplateFile), RulesFor(options));
   if (!problem.empty()) return Fail(problem);
 
   auto started = std::chrono::steady_clock::now();
-  ProgressDisplay progress(options.OutputFolder, options.Extension,
-                           !options.Quiet && IsTerminal(STDERR_FILENO));
-  CTemplateWriter writer(progress, WriterOptions{options.Escape, options.Encoding});
-  if (!writer.LoadTemplate(options.TemplateFile)) return Fail("Error loading template: " + options.TemplateFile);
   writer.Run(options.ProjectFile, options.IncludeClasses, options.IncludeStructures, options.IncludeEnums);
   progress.Clear();
 
   const WriterSummary& summary = writer.Summary();
-  for (const WriterLoss& loss : summary.losses) {
-    std::fprintf(stderr, "quorvex-cli: lost section %s of \"%s\": %s\n", loss.section.c_str(), loss.file.c_str(),
-                 loss.reason.c_str());
-  }
+  for (const WriterLoss& loss : summary.losses) ReportLoss(loss);
   if (!options.Quiet)
     std::printf("%s\n", SummaryLine(summary, std::chrono::steady_clock::now() - started).c_str());
   if (summary.losses.empty()) return kExitOk;

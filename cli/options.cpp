@@ -1,21 +1,17 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
-#include <iconv.h>
 
-#include <cctype>
 #include <cstdio>
 #include <sstream>
 
 #include "cli/exit_status.h"
+#include "components/text.h"
 #include "quorvex_version.h"
+#include "writer/file_names.h"
+#include "writer/output_encoding.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // "classes,structures,enums" in any order and letter case, blanks allowed.
 std::string ApplyIncludeList(const std::string& list, CliOptions& options) {
@@ -25,7 +21,7 @@ std::string ApplyIncludeList(const std::string& list, CliOptions& options) {
   bool any = false;
   while (std::getline(in, word, ',')) {
     size_t a = word.find_first_not_of(" \t"), b = word.find_last_not_of(" \t");
-    word = a == std::string::npos ? "" : Lower(word.substr(a, b - a + 1));
+    word = a == std::string::npos ? "" : text::Fold(std::string_view(word).substr(a, b - a + 1));
     if (word == "classes") {
       options.IncludeClasses = true;
     } else if (word == "structures") {
@@ -40,21 +36,17 @@ std::string ApplyIncludeList(const std::string& list, CliOptions& options) {
   return any ? "" : "--include: the list is empty (use classes, structures, enums)";
 }
 
+// The writer makes any extension safe in a file name; only an empty one,
+// which would leave every file name ending in ".", is refused here.
 std::string CheckExtension(std::string& ext) {
   if (ext.empty()) return "--ext: the extension is empty";
-  for (char c : ext) {
-    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-      return "--ext: \"" + ext + "\" is no file extension";
-  }
-  if (ext[0] != '.') ext.insert(0, ".");
+  ext = NormalizeExtension(ext);
   return "";
 }
 
 std::string CheckEncoding(const std::string& name) {
-  iconv_t cd = iconv_open(name.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "--encoding: unknown encoding \"" + name + "\"";
-  iconv_close(cd);
-  return "";
+  if (IsKnownEncoding(name)) return "";
+  return "--encoding: unknown encoding \"" + name + "\"";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "components/text.h"
+#include "writer/control_chars.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ ProgressDisplay::~ProgressDisplay() { Clear(); }
 
 void ProgressDisplay::SetStatus(StatusBox box, const std::string& text) {
   boxes_[static_cast<size_t>(box)] = text;
-  Draw(false);
+  Draw();
 }
 
 void ProgressDisplay::ProcessPendingMessages() {}
@@ -37,13 +38,15 @@ std::string ProgressDisplay::Line() const {
   std::string part(text::Trim(boxes_[2]));
   if (!item.empty()) line += (line.empty() ? "" : " ") + item;
   if (!part.empty()) line += (item.empty() ? " " : ".") + part;
-  return line;
+  // The texts come from the project (its title, item names): a control
+  // character in them, such as an escape, must not reach the terminal.
+  return ReplaceControlChars(line, '?');
 }
 
-void ProgressDisplay::Draw(bool always) {
+void ProgressDisplay::Draw() {
   if (!draw_) return;
   auto now = std::chrono::steady_clock::now();
-  if (!always && shown_ && now - last_draw_ < kRedrawInterval) return;
+  if (shown_ && now - last_draw_ < kRedrawInterval) return;
   last_draw_ = now;
   std::string line = Line();
   size_t width = TerminalWidth(out_) - 1;

@@ -9,8 +9,9 @@
 
 // The command line's side of the writer: it knows the output folder and the
 // extension, and shows the status texts on one line of standard error that
-// it rewrites in place. Only on a terminal and when not told to be quiet;
-// otherwise the texts are kept but nothing is drawn.
+// it rewrites in place, control characters drawn as "?". Only on a terminal
+// and when not told to be quiet; otherwise the texts are kept but nothing is
+// drawn.
 class ProgressDisplay : public WriterHost {
  public:
   ProgressDisplay(std::string outputFolder, std::string extension, bool draw, std::FILE* out = stderr);
@@ -27,7 +28,8 @@ class ProgressDisplay : public WriterHost {
   void Clear();
 
  private:
-  void Draw(bool always);
+  // Draws the line, unless it was drawn less than a moment ago.
+  void Draw();
 
   std::string output_folder_;
   std::string extension_;

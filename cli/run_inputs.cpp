@@ -6,8 +6,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "components/string_list.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,7 +28,5 @@ std::string CheckRunInputs(const std::string& projectFile, const std::string& te
     return "cannot read project file \"" + projectFile + "\": " + why;
   if (std::string why = Unreadable(templateFile); !why.empty())
     return "cannot read template \"" + templateFile + "\": " + why;
-  CStringList lines;
-  if (!lines.LoadFromFile(templateFile) || lines.Count() == 0) return "Error loading template: " + templateFile;
   return "";
 }

@@ -292,6 +292,19 @@ TEST(CliOptions, QuietPrintsNothingOnSuccess) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(CliProgress, ControlCharactersOfTheProjectShowAsQuestionMarks) {
+  // A title that would clear the screen, retitle the window and colour the
+  // terminal (ESC, BEL and the one-character CSI U+009B).
+  TempDir dir;
+  WriteFile(dir / "Evil.vbp", CrLf({"Type=OleDll", "Title=\"Evil\x1B[2J\x1B]0;owned\x07\xC2\x9B" "31m\""}));
+  WriteFile(dir / "t.qvt", "#StartProject\n$Name%\n");
+  CliResult r = RunCliOnTerminal({"--yes", "--ext", "txt", dir / "Evil.vbp", dir / "t.qvt", dir / "out"}, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Documenting: Evil?[2J?]0;owned??31m"), std::string::npos) << r.err;
+  for (const char* hostile : {"\x1B[2J", "\x1B]", "\x07", "\xC2\x9B"})
+    EXPECT_EQ(r.err.find(hostile), std::string::npos) << r.err;
+}
+
 // --- Exit statuses and messages ------------------------------------------------
 
 TEST(CliExit, BadArgumentsAndInputsGiveTwoAndOneLine) {
@@ -301,6 +314,7 @@ TEST(CliExit, BadArgumentsAndInputsGiveTwoAndOneLine) {
   struct Case {
     std::vector<std::string> args;
     std::string message;  // a part of the one line on standard error
+    std::string folder = "";  // the output folder the row names, when not `out`
   };
   const std::vector<Case> cases = {
       {{project, html}, "OUTPUT-FOLDER is required"},
@@ -310,7 +324,7 @@ TEST(CliExit, BadArgumentsAndInputsGiveTwoAndOneLine) {
       {{dir / "missing.vbp", html, out}, "cannot read project file \"" + (dir / "missing.vbp") + "\""},
       {{project, dir / "missing.qvt", out}, "cannot read template \"" + (dir / "missing.qvt") + "\""},
       {{project, dir / "empty.qvt", out}, "Error loading template: " + (dir / "empty.qvt")},
-      {{project, html, dir / "empty.qvt"}, "is not a folder"},
+      {{project, html, dir / "empty.qvt"}, "is not a folder", dir / "empty.qvt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -318,7 +332,12 @@ TEST(CliExit, BadArgumentsAndInputsGiveTwoAndOneLine) {
     EXPECT_EQ(r.status, 2) << Lines(r);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_FALSE(fs::exists(out)) << "nothing may be made before the run starts";
+    if (c.folder.empty()) {
+      EXPECT_FALSE(fs::exists(out)) << "nothing may be made before the run starts";
+    } else {  // the file given as the folder is left as it was
+      EXPECT_TRUE(fs::is_regular_file(c.folder));
+      EXPECT_EQ(ReadFile(c.folder), "");
+    }
   }
 }
 
@@ -345,6 +364,19 @@ TEST(CliExit, LostOutputGivesOneAndIsListed) {
   EXPECT_NE(r.err.find("lost section EndProject of"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("sections were not written"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_regular_file(out / "Canvas.htm"));
+}
+
+TEST(CliExit, AFileThatFailsToCloseIsListedAsItsLostEnd) {
+  // Under a file-size limit the page's one line waits in the write buffer and
+  // fails only when the file is closed.
+  TempDir dir;
+  WriteFile(dir / "t.qvt", "#StartProject\r\n" + std::string(2000, 'x') + "\r\n");
+  CliResult r = quorvex_test::RunProgram(
+      QUORVEX_CLI, {"--yes", "--ext", "txt", Example().string(), dir / "t.qvt", dir / "out"}, 1024);
+  EXPECT_EQ(r.status, 1) << Lines(r);
+  EXPECT_NE(r.err.find("quorvex-cli: lost the end of \"" + (dir / "out/Shapes.txt") + "\": "), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("lost section"), std::string::npos) << r.err;
 }
 
 // --- The output folder rules ---------------------------------------------------
