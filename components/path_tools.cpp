@@ -1,5 +1,6 @@
 #include "components/path_tools.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -32,8 +33,9 @@ bool Exists(const fs::path& p) {
 
 // The entries of one folder by their folded names. The last folder listed is
 // kept, so resolving many files of one folder lists it once. A listing is
-// trusted only while it agrees with the folder: a name it lacks, or an entry
-// that is gone, lists the folder again.
+// trusted only while it agrees with the folder: an entry that is gone lists
+// the folder again, and so does a name it lacks, unless the listing is known
+// to be current (see Unchanged).
 class FolderIndex {
  public:
   // The real name of the entry of `folder` whose name equals `name` apart
@@ -43,6 +45,7 @@ class FolderIndex {
     if (folder == folder_) {
       auto it = names_.find(key);
       if (it != names_.end() && Exists(folder / it->second)) return it->second;
+      if (it == names_.end() && Unchanged()) return {};
     }
     Load(folder);
     auto it = names_.find(key);
@@ -50,9 +53,29 @@ class FolderIndex {
   }
 
  private:
+  using Time = fs::file_time_type;
+
+  static Time ChangeTime(const fs::path& folder) {
+    std::error_code ec;
+    Time t = fs::last_write_time(folder, ec);
+    return ec ? Time::min() : t;
+  }
+
+  // A folder's time stamp moves in coarse steps, so an unchanged stamp alone
+  // proves nothing about a change made just after a listing. It does when
+  // the folder had been left alone for a while before the listing began: any
+  // later change stamps it with a later time. Then a name the listing lacks
+  // is missing without listing the folder again, which keeps a project of
+  // many missing files in a large folder from listing it once per file.
+  bool Unchanged() const {
+    return stamp_ != Time::min() && ChangeTime(folder_) == stamp_ && stamp_ + std::chrono::seconds(1) < listedAt_;
+  }
+
   void Load(const fs::path& folder) {
     folder_ = folder;
     names_.clear();
+    listedAt_ = Time::clock::now();
+    stamp_ = ChangeTime(folder);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       std::string real = it->path().filename().string();
@@ -63,6 +86,8 @@ class FolderIndex {
 
   fs::path folder_;
   std::unordered_map<std::string, std::string> names_;
+  Time listedAt_{};
+  Time stamp_ = Time::min();  // the folder's change time when it was listed
 };
 
 FolderIndex& SharedIndex() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "components/string_list.h"
@@ -75,6 +76,18 @@ TEST(PathTools, SeesAFolderChangedBetweenTwoResolves) {
   quorvex_test::WriteFile(dir / "a.cls", "a");
   EXPECT_EQ(fs::path(PathTools::ResolvePath("A.CLS", dir.str())), dir.path() / "a.cls");
   fs::remove(dir / "a.cls");
+  quorvex_test::WriteFile(dir / "b.cls", "b");
+  EXPECT_EQ(fs::path(PathTools::ResolvePath("B.CLS", dir.str())), dir.path() / "b.cls");
+}
+
+TEST(PathTools, AFolderLeftAloneForLongIsStillSeenToChange) {
+  // A name missing from such a folder is taken as missing without listing
+  // it again; a file added later changes the folder's stamp and is found.
+  quorvex_test::TempDir dir;
+  quorvex_test::WriteFile(dir / "a.cls", "a");
+  fs::last_write_time(dir.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(fs::path(PathTools::ResolvePath("A.CLS", dir.str())), dir.path() / "a.cls");
+  EXPECT_EQ(fs::path(PathTools::ResolvePath("B.CLS", dir.str())), dir.path() / "B.CLS");
   quorvex_test::WriteFile(dir / "b.cls", "b");
   EXPECT_EQ(fs::path(PathTools::ResolvePath("B.CLS", dir.str())), dir.path() / "b.cls");
 }
