@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -191,14 +192,47 @@ void TextLines::LoadBytes(std::string_view bytes) {
   DecodeText();
 }
 
-// The line ends are counted first, so that the views take one allocation of
-// the size they need.
+void TextLines::LoadBytes(std::string&& bytes) {
+  lines_.clear();
+  text_.swap(bytes);
+  DecodeText();
+}
+
+// The views are reserved for as many lines as the text has line feeds (or
+// carriage returns, when it has no line feed), so that they take one
+// allocation of about the size they need; counting a byte is far cheaper
+// than splitting the text twice.
 void TextLines::DecodeText() {
   DecodeInPlace(text_);
-  size_t count = 0;
-  ForEachLine(text_, [&](std::string_view) { ++count; });
-  lines_.reserve(count);
+  size_t ends = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n'));
+  if (ends == 0) ends = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\r'));
+  lines_.reserve(ends + 1);
   ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
+}
+
+namespace {
+
+// True when `ascii` stands in `bytes` at `at`, ASCII letter case ignored.
+bool AsciiAt(std::string_view bytes, size_t at, std::string_view ascii) {
+  if (at > bytes.size() || bytes.size() - at < ascii.size()) return false;
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (size_t k = 0; k < ascii.size(); ++k)
+    if (lower(bytes[at + k]) != lower(ascii[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
+  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) return true;
+  if (AsciiAt(bytes, starts("\xEF\xBB\xBF") ? 3 : 0, ascii)) return true;
+  // Every line but the first begins after a line feed or a carriage return.
+  for (char end : {'\n', '\r'}) {
+    for (size_t at = bytes.find(end); at != std::string_view::npos; at = bytes.find(end, at + 1))
+      if (AsciiAt(bytes, at + 1, ascii)) return true;
+  }
+  return false;
 }
 
 bool TextLines::LoadHead(const std::string& path, size_t maxLines) {

@@ -16,6 +16,11 @@ std::string ToUtf8(std::string_view bytes);
 // Turns `bytes` into its UTF-8 text where it stands: UTF-8 loses only its
 // mark and is not copied, so a large file is held once.
 void DecodeInPlace(std::string& bytes);
+// False only when no line of the text of `bytes` can begin with the ASCII
+// text `ascii` (letter case ignored). UTF-8 and Windows-1252 keep ASCII
+// characters, line feeds and carriage returns as the same bytes, so the
+// bytes are looked at as they are; UTF-16 with a mark may always hold it.
+bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii);
 
 // The whole content of a regular file; false when it cannot be read (missing,
 // a folder, no permission).
@@ -65,6 +70,9 @@ class TextLines {
   // it cannot be read.
   bool Load(const std::string& path);
   void LoadBytes(std::string_view bytes);
+  // The same for bytes it may take over; their buffer is left to the caller
+  // for reuse.
+  void LoadBytes(std::string&& bytes);
   // Like Load, but keeps the first `maxLines` lines only, and reads no more
   // of a large file than those lines need when they are plain ASCII (then
   // every decoding gives the same lines).

@@ -87,9 +87,37 @@ TEST(Decoding, OneTextLinesServesFileAfterFile) {
     V got;
     for (size_t i = 0; i < lines.Count(); ++i) got.emplace_back(lines[i]);
     EXPECT_EQ(got, c.lines) << c.bytes;
+    std::string taken = c.bytes;
+    lines.LoadBytes(std::move(taken));
+    got.clear();
+    for (size_t i = 0; i < lines.Count(); ++i) got.emplace_back(lines[i]);
+    EXPECT_EQ(got, c.lines) << "taken over: " << c.bytes;
   }
   EXPECT_FALSE(lines.Load(dir / "missing.cls"));
   EXPECT_EQ(lines.Count(), 0u);
+}
+
+TEST(Decoding, MayHoldLineStartingWithAnswersNoOnlyWhenNoLineCan) {
+  struct Case {
+    std::string bytes;
+    bool may;
+  };
+  const Case cases[] = {
+      {"Public Type Pt", true},
+      {"x\r\nPUBLIC TYPE Pt\r\n", true},
+      {"x\rpublic type Pt", true},                 // a lone carriage return ends a line too
+      {"x\npublic type", true},
+      {"\xEF\xBB\xBF" "Public Type Pt", true},    // after a UTF-8 mark
+      {"Gr\xF6\xDF" "e\r\nPublic Type Pt", true},  // Windows-1252 before it
+      {"  Public Type Pt\r\n", false},            // indented: no head line
+      {"x = 1 ' Public Type\r\n", false},         // not at a line start
+      {"Private Type Pt\r\n", false},
+      {"x\r\nPublic Typ", false},
+      {"", false},
+      {std::string("\xFF\xFE" "x\0", 4), true},  // UTF-16 is never looked at as bytes
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(decoding::MayHoldLineStartingWith(c.bytes, "Public Type"), c.may) << c.bytes;
 }
 
 TEST(Decoding, Utf16LinesAreSplitAfterDecoding) {

@@ -67,9 +67,14 @@ std::string_view HeadName(std::string_view line, const Keywords& keywords) {
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   if (classes.Count() == 0) classes.Refresh();
   bool exposed = false;
-  decoding::TextLines lines;  // one buffer for every file of the scan
+  std::string bytes;          // one buffer for every file of the scan
+  decoding::TextLines lines;  // and one for its lines
   for (const std::shared_ptr<CClass>& cls : classes) {
-    lines.Load(cls->File());
+    decoding::ReadFileBytes(cls->File(), bytes);
+    // Once the exposed line has been seen, a file in which no line can begin
+    // with the head keyword has no block: it is not decoded or split at all.
+    if (exposed && !decoding::MayHoldLineStartingWith(bytes, keywords.head)) continue;
+    lines.LoadBytes(std::move(bytes));
     ScanFile(lines, keywords, exposed, make);
   }
 }
