@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -133,6 +132,14 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// How often `c` stands in `s`; memchr skips ahead many bytes at a time,
+// where a plain counting loop looks at each.
+size_t CountOf(std::string_view s, char c) {
+  size_t n = 0;
+  for (size_t at = s.find(c); at != std::string_view::npos; at = s.find(c, at + 1)) ++n;
+  return n;
+}
+
 enum class Encoding { Utf8, Cp1252, Utf16LE, Utf16BE };
 
 // How a file's bytes are decoded, and how many bytes of mark come first.
@@ -204,8 +211,8 @@ void TextLines::LoadBytes(std::string&& bytes) {
 // than splitting the text twice.
 void TextLines::DecodeText() {
   DecodeInPlace(text_);
-  size_t ends = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n'));
-  if (ends == 0) ends = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\r'));
+  size_t ends = CountOf(text_, '\n');
+  if (ends == 0) ends = CountOf(text_, '\r');
   lines_.reserve(ends + 1);
   ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
 }

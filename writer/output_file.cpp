@@ -19,6 +19,8 @@ bool COutputFile::Open(const std::string& path, const std::string& encoding, std
     reason = std::strerror(errno);
     return false;
   }
+  // Large buffers: a run writes many megabytes in short lines.
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   path_ = path;
   dropByteOrderMark_ = std::fseek(file_, 0, SEEK_END) == 0 && std::ftell(file_) > 0;
   return true;
