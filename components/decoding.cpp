@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -132,11 +136,10 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// How often `c` stands in `s`; memchr skips ahead many bytes at a time,
-// where a plain counting loop looks at each.
+// How often `c` stands in `s`.
 size_t CountOf(std::string_view s, char c) {
   size_t n = 0;
-  for (size_t at = s.find(c); at != std::string_view::npos; at = s.find(c, at + 1)) ++n;
+  for (char x : s) n += x == c;
   return n;
 }
 
@@ -166,6 +169,26 @@ std::string Decode(std::string_view body, Encoding encoding) {
 }
 
 }  // namespace
+
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64 does):
+// lines are short, so the search per line end must start fast, and a
+// search for each of the two bytes would look at every line twice.
+size_t FindLineEnd(std::string_view text, size_t from) {
+  const size_t n = text.size();
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (text[i] == '\n' || text[i] == '\r') return i;
+  return n;
+}
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
   out.clear();
@@ -235,10 +258,8 @@ bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) return true;
   if (AsciiAt(bytes, starts("\xEF\xBB\xBF") ? 3 : 0, ascii)) return true;
   // Every line but the first begins after a line feed or a carriage return.
-  for (char end : {'\n', '\r'}) {
-    for (size_t at = bytes.find(end); at != std::string_view::npos; at = bytes.find(end, at + 1))
-      if (AsciiAt(bytes, at + 1, ascii)) return true;
-  }
+  for (size_t i = FindLineEnd(bytes, 0); i < bytes.size(); i = FindLineEnd(bytes, i + 1))
+    if (AsciiAt(bytes, i + 1, ascii)) return true;
   return false;
 }
 

@@ -29,32 +29,24 @@ bool ReadFileBytes(const std::string& path, std::string& bytes);
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
+// The offset of the first carriage return or line feed in `text` at or after
+// `from`; the size of `text` when there is none.
+size_t FindLineEnd(std::string_view text, size_t from);
+
 // Calls `add(line)` for each line of `text`: CRLF, LF and lone CR end a line;
 // a last line without a line end is a line; a final line end adds no line.
 template <class Add>
 void ForEachLine(std::string_view text, Add&& add) {
   const size_t n = text.size();
-  const char* base = text.data();
-  // The next CR and LF at or after `start`, each searched again only once
-  // passed, so that a text without one of them is not searched per line.
-  auto findFrom = [&](char c, size_t from) -> size_t {
-    if (from >= n) return n;
-    const void* p = std::memchr(base + from, c, n - from);
-    return p ? static_cast<size_t>(static_cast<const char*>(p) - base) : n;
-  };
   size_t start = 0;
-  size_t cr = findFrom('\r', 0);
-  size_t lf = findFrom('\n', 0);
   while (start < n) {
-    if (cr < start) cr = findFrom('\r', start);
-    if (lf < start) lf = findFrom('\n', start);
-    size_t end = cr < lf ? cr : lf;
+    const size_t end = FindLineEnd(text, start);
     if (end == n) {
       add(text.substr(start));
       return;
     }
     add(text.substr(start, end - start));
-    start = (end == cr && lf == cr + 1) ? end + 2 : end + 1;
+    start = (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? end + 2 : end + 1;
   }
 }
 

@@ -35,8 +35,24 @@ TEST(Decoding, LineEnds) {
       {"a\n\rb", {"a", "", "b"}},  // LF then a lone CR
       {"\r\n", {""}},
       {"a\r\r\n", {"a", ""}},
+      // Lines longer than the sixteen bytes searched at a time.
+      {std::string(20, 'a') + "\r\n" + std::string(15, 'b') + "\r" + std::string(16, 'c') + "\n" + std::string(33, 'd'),
+       {std::string(20, 'a'), std::string(15, 'b'), std::string(16, 'c'), std::string(33, 'd')}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(Decoding, FindLineEndSeesAnEndAtEveryOffset) {
+  for (char end : {'\r', '\n'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text(40, 'x');
+      text[at] = end;
+      EXPECT_EQ(decoding::FindLineEnd(text, 0), at) << at;
+      EXPECT_EQ(decoding::FindLineEnd(text, at), at) << at;
+      EXPECT_EQ(decoding::FindLineEnd(text, at + 1), text.size()) << at;
+    }
+  }
+  EXPECT_EQ(decoding::FindLineEnd("", 0), 0u);
 }
 
 TEST(Decoding, ByteOrderMarksAndEncodings) {

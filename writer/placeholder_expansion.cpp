@@ -1,7 +1,9 @@
 #include "writer/placeholder_expansion.h"
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "components/text.h"
@@ -50,6 +52,39 @@ struct Region {
   int32_t last;
 };
 
+// The nodes of a template line depend on its text alone, and a run expands
+// the same few hundred lines over and over: each distinct line is split once
+// and its nodes copied after. The cache holds a bounded amount, so a huge or
+// hostile template costs no more than splitting its lines every time.
+class NodeCache {
+ public:
+  struct Entry {
+    std::vector<Node> nodes;
+    size_t dollars = 0;
+    size_t percents = 0;
+  };
+
+  const Entry* Find(std::string_view line) const {
+    auto it = entries_.find(line);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+  void Add(std::string_view line, const Entry& entry) {
+    const size_t cost = line.size() + entry.nodes.size() * sizeof(Node);
+    if (bytes_ + cost > kMaxBytes) return;
+    bytes_ += cost;
+    entries_.emplace(std::string(line), entry);
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static constexpr size_t kMaxBytes = size_t{1} << 20;
+  std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+  size_t bytes_ = 0;
+};
+
 class NodeLine {
  public:
   // Makes the nodes of `s`, reusing the buffers of the previous line.
@@ -60,8 +95,22 @@ class NodeLine {
     if (nodes_.capacity() > keep) std::vector<Node>().swap(nodes_);
     if (values_.capacity() > keep) std::vector<std::string>().swap(values_);
     if (open_.capacity() > keep) std::vector<int32_t>().swap(open_);
-    nodes_.clear();
     values_.clear();
+    if (const NodeCache::Entry* known = cache_.Find(s)) {
+      nodes_ = known->nodes;
+      dollars_ = known->dollars;
+      percents_ = known->percents;
+      first_ = nodes_.empty() ? kEnd : 0;
+      return;
+    }
+    Split(s);
+    cache_.Add(s, {nodes_, dollars_, percents_});
+  }
+
+ private:
+  // One node per mark and per run of other text, with the balance links.
+  void Split(std::string_view s) {
+    nodes_.clear();
     open_.clear();
     dollars_ = percents_ = 0;
     const size_t n = s.size();
@@ -92,6 +141,7 @@ class NodeLine {
     first_ = nodes_.empty() ? kEnd : 0;
   }
 
+ public:
   int32_t Last() const { return static_cast<int32_t>(nodes_.size()) - 1; }
 
   int32_t First() const { return first_; }
@@ -170,7 +220,8 @@ class NodeLine {
   std::string_view text_;
   std::vector<Node> nodes_;
   std::vector<std::string> values_;
-  std::vector<int32_t> open_;  // the "$" nodes not yet balanced, while loading
+  std::vector<int32_t> open_;  // the "$" nodes not yet balanced, while splitting
+  NodeCache cache_;
   int32_t first_ = kEnd;
   size_t dollars_ = 0;
   size_t percents_ = 0;
