@@ -31,6 +31,9 @@ std::string NormalizeExtension(std::string_view ext) {
 }
 
 bool IsMarkupExtension(std::string_view ext) {
-  std::string e = text::Fold(NormalizeExtension(ext));
-  return e == ".htm" || e == ".html" || e == ".xhtml" || e == ".xml";
+  // Asked once per section written, so it makes no copy.
+  if (!ext.empty() && ext[0] == '.') ext.remove_prefix(1);
+  for (std::string_view markup : {"htm", "html", "xhtml", "xml"})
+    if (text::EqualsNoCase(ext, markup)) return true;
+  return false;
 }
