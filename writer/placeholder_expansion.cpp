@@ -107,41 +107,6 @@ class NodeLine {
     cache_.Add(s, {nodes_, dollars_, percents_});
   }
 
- private:
-  // One node per mark and per run of other text, with the balance links.
-  void Split(std::string_view s) {
-    nodes_.clear();
-    open_.clear();
-    dollars_ = percents_ = 0;
-    const size_t n = s.size();
-    for (size_t at = 0; at < n;) {
-      Node node;
-      node.start = static_cast<int32_t>(at);
-      if (IsMark(s[at])) {
-        node.c = s[at++];
-      } else {
-        while (at < n && !IsMark(s[at])) ++at;
-      }
-      node.length = static_cast<int32_t>(at) - node.start;
-      const auto i = static_cast<int32_t>(nodes_.size());
-      node.prev = i - 1;
-      node.next = at < n ? i + 1 : kEnd;
-      if (node.c == '$') {
-        ++dollars_;
-        open_.push_back(i);
-      } else if (node.c == '%') {
-        ++percents_;
-        if (!open_.empty()) {
-          nodes_[static_cast<size_t>(open_.back())].match = i;
-          open_.pop_back();
-        }
-      }
-      nodes_.push_back(node);
-    }
-    first_ = nodes_.empty() ? kEnd : 0;
-  }
-
- public:
   int32_t Last() const { return static_cast<int32_t>(nodes_.size()) - 1; }
 
   int32_t First() const { return first_; }
@@ -203,6 +168,39 @@ class NodeLine {
   }
 
  private:
+  // One node per mark and per run of other text, with the balance links.
+  void Split(std::string_view s) {
+    nodes_.clear();
+    open_.clear();
+    dollars_ = percents_ = 0;
+    const size_t n = s.size();
+    for (size_t at = 0; at < n;) {
+      Node node;
+      node.start = static_cast<int32_t>(at);
+      if (IsMark(s[at])) {
+        node.c = s[at++];
+      } else {
+        while (at < n && !IsMark(s[at])) ++at;
+      }
+      node.length = static_cast<int32_t>(at) - node.start;
+      const auto i = static_cast<int32_t>(nodes_.size());
+      node.prev = i - 1;
+      node.next = at < n ? i + 1 : kEnd;
+      if (node.c == '$') {
+        ++dollars_;
+        open_.push_back(i);
+      } else if (node.c == '%') {
+        ++percents_;
+        if (!open_.empty()) {
+          nodes_[static_cast<size_t>(open_.back())].match = i;
+          open_.pop_back();
+        }
+      }
+      nodes_.push_back(node);
+    }
+    first_ = nodes_.empty() ? kEnd : 0;
+  }
+
   const Node& At(int32_t i) const { return nodes_[static_cast<size_t>(i)]; }
   Node& Mut(int32_t i) { return nodes_[static_cast<size_t>(i)]; }
   std::string_view NodeText(int32_t i) const {
