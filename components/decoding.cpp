@@ -102,7 +102,6 @@ std::string FromCp1252(std::string_view bytes) {
   return out;
 }
 
-
 // UTF-16 (without its mark) to UTF-8 through iconv; a broken unit pair
 // becomes U+FFFD, an odd last byte is dropped.
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
@@ -152,11 +151,10 @@ struct Form {
 };
 
 Form Detect(std::string_view bytes) {
-  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  if (starts("\xEF\xBB\xBF"))
+  if (bytes.starts_with("\xEF\xBB\xBF"))
     return {IsValidUtf8(bytes.substr(3)) ? Encoding::Utf8 : Encoding::Cp1252, 3};
-  if (starts("\xFF\xFE")) return {Encoding::Utf16LE, 2};
-  if (starts("\xFE\xFF")) return {Encoding::Utf16BE, 2};
+  if (bytes.starts_with("\xFF\xFE")) return {Encoding::Utf16LE, 2};
+  if (bytes.starts_with("\xFE\xFF")) return {Encoding::Utf16BE, 2};
   return {IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252, 0};
 }
 
@@ -240,26 +238,15 @@ void TextLines::DecodeText() {
   ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
 }
 
-namespace {
-
-// True when `ascii` stands in `bytes` at `at`, ASCII letter case ignored.
-bool AsciiAt(std::string_view bytes, size_t at, std::string_view ascii) {
-  if (at > bytes.size() || bytes.size() - at < ascii.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (size_t k = 0; k < ascii.size(); ++k)
-    if (lower(bytes[at + k]) != lower(ascii[k])) return false;
-  return true;
-}
-
-}  // namespace
-
 bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
-  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  if (starts("\xFF\xFE") || starts("\xFE\xFF")) return true;
-  if (AsciiAt(bytes, starts("\xEF\xBB\xBF") ? 3 : 0, ascii)) return true;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  // No byte outside ASCII folds to an ASCII letter, so the text's own
+  // comparison works on the bytes of either encoding.
+  auto at = [&](size_t start) { return start <= bytes.size() && text::StartsWithNoCase(bytes.substr(start), ascii); };
+  if (at(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0)) return true;
   // Every line but the first begins after a line feed or a carriage return.
   for (size_t i = FindLineEnd(bytes, 0); i < bytes.size(); i = FindLineEnd(bytes, i + 1))
-    if (AsciiAt(bytes, i + 1, ascii)) return true;
+    if (at(i + 1)) return true;
   return false;
 }
 

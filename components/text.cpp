@@ -101,13 +101,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return MatchAt(s, 0, prefix, end);
 }
 
-bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  if (suffix.size() > s.size()) return false;
-  size_t start = s.size() - suffix.size();
-  size_t end = 0;
-  return MatchAt(s, start, suffix, end) && end == s.size();
-}
-
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
   if (from > hay.size()) return npos;
   if (needle.empty()) return from;
@@ -125,19 +118,6 @@ size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
   return npos;
 }
 
-size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before) {
-  if (needle.empty()) return before < hay.size() ? before : hay.size();
-  if (needle.size() > hay.size()) return npos;
-  size_t i = hay.size() - needle.size();
-  if (before < i) i = before;
-  for (;;) {
-    size_t end = 0;
-    if (!IsContinuation(static_cast<unsigned char>(hay[i])) && MatchAt(hay, i, needle, end)) return i;
-    if (i == 0) return npos;
-    --i;
-  }
-}
-
 bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
   size_t end = 0;
   return MatchAt(s, 0, keyword, end) && IsWordEnd(s, end);
@@ -152,15 +132,11 @@ size_t FindWordNoCase(std::string_view s, std::string_view word, size_t from) {
   return npos;
 }
 
-size_t FindOutsideQuotes(std::string_view s, char c, size_t from) {
+size_t FindCommentStart(std::string_view s) {
   bool inQuote = false;
   for (size_t i = 0; i < s.size(); ++i) {
-    char x = s[i];
-    if (x == '"') {
-      inQuote = !inQuote;  // "" inside a literal toggles twice
-      if (c != '"') continue;
-    }
-    if (!inQuote && x == c && i >= from) return i;
+    if (s[i] == '"') inQuote = !inQuote;  // "" inside a literal toggles twice
+    if (!inQuote && s[i] == '\'') return i;
   }
   return npos;
 }
@@ -271,11 +247,6 @@ size_t ByteOfChar(std::string_view s, size_t index) {
     --index;
   }
   return pos;
-}
-
-size_t CharOfByte(std::string_view s, size_t offset) {
-  if (offset > s.size()) offset = s.size();
-  return CharCount(s.substr(0, offset));
 }
 
 std::string_view LeftChars(std::string_view s, size_t n) { return s.substr(0, ByteOfChar(s, n)); }

@@ -32,11 +32,9 @@ std::string Fold(std::string_view s);
 // Letter-case-insensitive comparisons.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
-bool EndsWithNoCase(std::string_view s, std::string_view suffix);
-// The first (last) byte offset at or after `from` (that starts at or before
-// `before`) where `needle` stands, letter case ignored.
+// The first byte offset at or after `from` where `needle` stands, letter
+// case ignored.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
-size_t RFindNoCase(std::string_view hay, std::string_view needle, size_t before = npos);
 
 // True when `s` begins with `keyword` (letter case ignored) and the keyword
 // ends at a word end: a blank or the end of `s` follows it.
@@ -48,11 +46,9 @@ inline bool IsWordEnd(std::string_view s, size_t pos) { return pos >= s.size() |
 // Finds the "As" of "x As Long" also when tabs stand around it.
 size_t FindWordNoCase(std::string_view s, std::string_view word, size_t from = 0);
 
-// The first byte offset at or after `from` of `c` outside string literals
+// Where a comment begins: the first apostrophe outside string literals
 // ("..." with "" as an escaped quote inside); npos if none.
-size_t FindOutsideQuotes(std::string_view s, char c, size_t from = 0);
-// Where a comment begins: the first apostrophe outside string literals.
-inline size_t FindCommentStart(std::string_view s) { return FindOutsideQuotes(s, '\''); }
+size_t FindCommentStart(std::string_view s);
 // The text before its comment, trimmed (trimmed also without a comment).
 std::string_view CutComment(std::string_view s);
 
@@ -65,8 +61,6 @@ std::string ReplaceChar(std::string_view s, char from, char to);
 size_t CharCount(std::string_view s);
 // The byte offset of the character at 0-based `index`; s.size() past the end.
 size_t ByteOfChar(std::string_view s, size_t index);
-// The number of characters before byte offset `offset`.
-size_t CharOfByte(std::string_view s, size_t offset);
 // The first `n` characters.
 std::string_view LeftChars(std::string_view s, size_t n);
 // `count` characters from the 1-based character position `start` (npos: to the end).

@@ -48,12 +48,6 @@ TEST(Text, FindsIgnoringCaseWithByteOffsets) {
   EXPECT_EQ(text::FindNoCase("ByVal x AS Long", " as "), 7u);
   EXPECT_EQ(text::FindNoCase("xxÄbc", "äB"), 2u);
   EXPECT_EQ(text::FindNoCase("abc", "x"), text::npos);
-  EXPECT_EQ(text::RFindNoCase("a As b as c", " AS "), 6u);
-  EXPECT_EQ(text::RFindNoCase("ab", "abc"), text::npos);
-  EXPECT_EQ(text::RFindNoCase("abc", ""), 3u);
-  EXPECT_EQ(text::RFindNoCase("abc", "", 1), 1u);
-  EXPECT_EQ(text::RFindNoCase("", ""), 0u);
-  EXPECT_TRUE(text::EndsWithNoCase("File.CLS", ".cls"));
 }
 
 TEST(Text, WholeWordsHaveABlankOnEachSide) {
@@ -101,7 +95,6 @@ TEST(Text, CountsAndCutsByCharacters) {
   EXPECT_EQ(text::MidChars(s, 4), "€d");
   EXPECT_EQ(text::MidChars(s, 9), "");
   EXPECT_EQ(text::LeftChars(s, 1), "ä");
-  EXPECT_EQ(text::CharOfByte(s, text::FindNoCase(s, "d")), 4u);
   EXPECT_EQ(text::CharCount("\xFF\xFE"), 2u);  // stray bytes count one each
 }
 
