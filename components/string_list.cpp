@@ -2,12 +2,24 @@
 
 #include "components/decoding.h"
 
+namespace {
+
+// The lines as items, each a copy of its text.
+std::vector<CStringItem> ItemsOf(const decoding::TextLines& lines) {
+  std::vector<CStringItem> items;
+  items.reserve(lines.Count());
+  for (size_t i = 0; i < lines.Count(); ++i) items.push_back(CStringItem{std::string(lines[i])});
+  return items;
+}
+
+}  // namespace
+
 bool CStringList::LoadFromFile(const std::string& path) {
   items_.clear();
   try {
-    std::string bytes;
-    if (!decoding::ReadFileBytes(path, bytes)) return false;
-    LoadFromBytes(bytes);
+    decoding::TextLines lines;
+    if (!lines.Load(path)) return false;
+    items_ = ItemsOf(lines);
     return true;
   } catch (...) {
     items_.clear();
@@ -16,12 +28,9 @@ bool CStringList::LoadFromFile(const std::string& path) {
 }
 
 void CStringList::LoadFromBytes(std::string_view bytes) {
-  items_.clear();
-  std::string textUtf8 = decoding::ToUtf8(bytes);
-  size_t lines = 0;
-  decoding::ForEachLine(textUtf8, [&](std::string_view) { ++lines; });
-  items_.reserve(lines);
-  decoding::ForEachLine(textUtf8, [&](std::string_view line) { items_.push_back(CStringItem{std::string(line)}); });
+  decoding::TextLines lines;
+  lines.LoadBytes(bytes);
+  items_ = ItemsOf(lines);
 }
 
 void CStringList::Split(std::string_view text, std::string_view delimiter) {
