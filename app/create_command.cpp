@@ -87,12 +87,7 @@ bool FTestQuorvex::Confirm(const std::string& folder) {
 bool FTestQuorvex::EmptyOutputFolder(const std::string& folder) {
   CFileSearch search;
   if (!search.Search(folder, "*.*", 0, 0, 0, 0)) return false;
-  const std::shared_ptr<CFoundFiles> found = search.Results();
-  std::vector<std::string> files;
-  for (int32_t i = 1; i <= found->Count(); ++i) {
-    CFoundFile record;
-    if (found->Item(i, record)) files.push_back(record.Path);
-  }
+  const std::vector<std::string> files = search.Results()->Paths();
   if (files.empty()) return true;
   CFileOps ops;
   return ops.DeleteFiles(files, 0);

@@ -39,12 +39,7 @@ std::string CheckOrCreate(const std::string& folder) {
 std::vector<std::string> FilesIn(const std::string& folder, bool& ok) {
   CFileSearch search;
   ok = search.Search(folder, "*.*", 0, 0, 0, 0);
-  std::vector<std::string> files;
-  CFoundFile record;
-  for (int32_t i = 1; i <= search.Results()->Count(); ++i) {
-    if (search.Results()->Item(i, record)) files.push_back(record.Path);
-  }
-  return files;
+  return search.Results()->Paths();
 }
 
 std::string WriteMarker(const fs::path& folder) {

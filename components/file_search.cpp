@@ -15,6 +15,13 @@ bool CFoundFiles::Item(int32_t index, CFoundFile& record) const {
   return true;
 }
 
+std::vector<std::string> CFoundFiles::Paths() const {
+  std::vector<std::string> paths;
+  paths.reserve(items_.size());
+  for (const CFoundFile& file : items_) paths.push_back(file.Path);
+  return paths;
+}
+
 // The characters of `s` folded to lower case, so that a mask compares whole
 // characters, letter case ignored, as names are compared everywhere else.
 static std::u32string Folded(const std::string& s) {

@@ -20,6 +20,8 @@ class CFoundFiles {
   bool Item(int32_t index, CFoundFile& record) const;
 
   void Add(CFoundFile file) { items_.push_back(std::move(file)); }
+  // The paths of all entries, in their order (what CFileOps deletes).
+  std::vector<std::string> Paths() const;
 
  private:
   std::vector<CFoundFile> items_;
