@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "components/string_list.h"
+#include "components/text.h"
 
 class NClasses;
 
@@ -33,6 +34,17 @@ bool IsEndLine(std::string_view line, const Keywords& keywords);
 // The name a head line gives: the text after the head keyword, comment cut,
 // trimmed.
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
+
+// Calls `f(line)` for each item line of a block that Scan made: the lines
+// between its head line and its end line, each cut at its comment and
+// trimmed; a line left empty (blank or a comment alone) is no item.
+template <class F>
+void ForEachItemLine(const CStringList& block, F&& f) {
+  for (int32_t i = 2; i < block.Count(); ++i) {
+    std::string_view line = text::CutComment(block.Item(i)->Value);
+    if (!line.empty()) f(line);
+  }
+}
 
 // Goes through the class files of `classes` (refreshed first when empty) in
 // order, each read once, and calls `make` for every block in file order.

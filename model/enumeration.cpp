@@ -145,10 +145,7 @@ void NConstants::LoadItems() {
     return value ? value : VbConstant(name);
   };
   int64_t counter = 0;
-  for (const CStringItem& item : *lines) {
-    std::string_view line = text::CutComment(item.Value);
-    if (line.empty() || block_scan::IsHeadLine(line, kEnumKeywords) || block_scan::IsEndLine(line, kEnumKeywords))
-      continue;
+  block_scan::ForEachItemLine(*lines, [&](std::string_view line) {
     ConstantParts parts = SplitConstant(line);
     std::optional<int32_t> value;
     if (parts.has_value)
@@ -160,5 +157,5 @@ void NConstants::LoadItems() {
     constant->Init(std::string(line), value.value_or(0));
     Append(std::move(constant));
     earlier.Add(parts.name, value);
-  }
+  });
 }

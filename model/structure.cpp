@@ -87,12 +87,9 @@ void NStructures::LoadItems() {
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
   if (!structure || !structure->Lines()) return;
-  for (const CStringItem& item : *structure->Lines()) {
-    std::string_view line = text::CutComment(item.Value);
-    if (line.empty() || block_scan::IsHeadLine(line, kTypeKeywords) || block_scan::IsEndLine(line, kTypeKeywords))
-      continue;
+  block_scan::ForEachItemLine(*structure->Lines(), [this](std::string_view line) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
     Append(std::move(element));
-  }
+  });
 }
