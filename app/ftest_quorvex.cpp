@@ -210,32 +210,28 @@ void FTestQuorvex::EnableControls(bool fRunning) {
   setWindowTitle(caption);
 }
 
-// File pickers open in the folder of the current value, or in the program's
-// own folder while the box is empty.
-std::string FTestQuorvex::PickerStartFolder(const std::string& current) const {
-  return current.empty() ? env_.ProgramFolder : PathTools::FolderOf(current);
+// A file picker opens in the folder of the box's current value, or in the
+// program's own folder while the box is empty; a choice fills the box.
+void FTestQuorvex::PickFileInto(QLineEdit* box, const std::string& title, const CFileFilters& filters) {
+  try {
+    const std::string current = S(box->text());
+    const std::string start = current.empty() ? env_.ProgramFolder : PathTools::FolderOf(current);
+    const std::string chosen = env_.Dialogs->OpenFile(0, title, 0, filters, start);
+    if (!chosen.empty()) box->setText(Q(chosen));
+  } catch (...) {
+  }
 }
 
 void FTestQuorvex::cmdPickProjectFile_Click() {
-  try {
-    CFileFilters filters;
-    filters.Add("Visual Basic Projects (*.vbp)", "*.vbp", 0, ".vbp");
-    const std::string start = PickerStartFolder(S(txtProjectFile->text()));
-    const std::string chosen = env_.Dialogs->OpenFile(0, "Select project", 0, filters, start);
-    if (!chosen.empty()) txtProjectFile->setText(Q(chosen));
-  } catch (...) {
-  }
+  CFileFilters filters;
+  filters.Add("Visual Basic Projects (*.vbp)", "*.vbp", 0, ".vbp");
+  PickFileInto(txtProjectFile, "Select project", filters);
 }
 
 void FTestQuorvex::cmdPickTemplate_Click() {
-  try {
-    CFileFilters filters;
-    filters.Add("Documentation templates (*.qvt)", "*.qvt", 0, 1);
-    const std::string start = PickerStartFolder(S(txtTemplate->text()));
-    const std::string chosen = env_.Dialogs->OpenFile(0, "Select template", 0, filters, start);
-    if (!chosen.empty()) txtTemplate->setText(Q(chosen));
-  } catch (...) {
-  }
+  CFileFilters filters;
+  filters.Add("Documentation templates (*.qvt)", "*.qvt", 0, 1);
+  PickFileInto(txtTemplate, "Select template", filters);
 }
 
 // The folder picker opens in the current output folder itself.

@@ -71,7 +71,7 @@ class FTestQuorvex : public QDialog, public WriterHost {
   void FitFont();
   void ConnectEvents();
   void Form_Load();
-  std::string PickerStartFolder(const std::string& current) const;
+  void PickFileInto(QLineEdit* box, const std::string& title, const CFileFilters& filters);
   void RunCreate();
   bool Confirm(const std::string& folder);
   bool EmptyOutputFolder(const std::string& folder);
