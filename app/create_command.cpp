@@ -1,17 +1,15 @@
-// The Create command: confirm, empty the output folder, load the template
-// and run the writer over the project; the controls are restored and the
-// last output file closed whatever happens.
+// The Create command: describes the run the window's controls ask for and
+// hands it to the documentation run, which checks every input, asks through
+// the window before it deletes anything, empties the folder and writes. The
+// controls are restored whatever happens.
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
-#include <vector>
 
 #include "app/ftest_quorvex.h"
-#include "writer/protected_inputs.h"
-#include "components/file_ops.h"
-#include "components/file_search.h"
-#include "writer/template_writer.h"
+#include "writer/documentation_run.h"
 
 namespace {
 
@@ -30,10 +28,6 @@ void FTestQuorvex::cmdCreate_Click() {
   } catch (...) {
   }
   try {
-    writer_->CloseOutputFile();
-  } catch (...) {
-  }
-  try {
     FlushStatus();
   } catch (...) {
   }
@@ -41,56 +35,48 @@ void FTestQuorvex::cmdCreate_Click() {
 }
 
 void FTestQuorvex::RunCreate() {
-  const std::string folder = S(txtOutFolder->text());
-  if (RefuseProtectedFolder(folder)) return;
-  if (!Confirm(folder)) return;
-  if (!EmptyOutputFolder(folder)) return;
-
-  // Running: the inputs are disabled and show so before the walk begins.
+  RunRequest request;
+  request.projectFile = S(txtProjectFile->text());
+  request.templateFile = S(txtTemplate->text());
+  request.output.outputFolder = S(txtOutFolder->text());
+  request.output.extension = S(cboFileExt->currentText());
+  request.groups = RunGroups{chkIncludeClasses->isChecked(), chkIncludeStructures->isChecked(),
+                             chkIncludeEnums->isChecked()};
+  // The user decides in the window: a folder without the marker is emptied
+  // too, once the question has said so.
+  request.folder.force = true;
+  request.folder.confirm = [this](const EmptyingQuestion& question) { return Confirm(question); };
+  // Running: the inputs are disabled and show so before the run begins.
   BeginRunningState();
   EnableControls(true);
   ProcessEventsNow();
-
-  const std::string templateFile = S(txtTemplate->text());
-  if (!writer_->LoadTemplate(templateFile)) {
-    env_.Messages->Show("Error loading template: " + templateFile, MsgBoxButtons::OK, MsgBoxIcon::None, "");
-    return;
-  }
-  // The writer empties its level slots, walks the project and closes its
-  // last file; the window's part is the status boxes and the events.
-  writer_->Run(S(txtProjectFile->text()), chkIncludeClasses->isChecked(), chkIncludeStructures->isChecked(),
-               chkIncludeEnums->isChecked());
+  RunReport report = DocumentProject(request, *this);
+  ShowReport(report);
 }
 
-// Emptying a folder that holds the project, its template or one of its class
-// modules would destroy the inputs of the run: refuse, and say why.
-bool FTestQuorvex::RefuseProtectedFolder(const std::string& folder) {
-  const ProtectedInput input = FindInputIn(folder, S(txtProjectFile->text()), S(txtTemplate->text()));
-  if (input.Path.empty()) return false;
-  env_.Messages->Show("The output folder\r\n\r\n" + folder + "\r\n\r\nholds " + input.What + " (" + input.Path +
-                          ").\r\n\r\nIt is not emptied and no documentation is written. "
-                          "Choose another output folder.",
-                      MsgBoxButtons::OK, MsgBoxIcon::Exclamation, "");
-  return true;
-}
-
-bool FTestQuorvex::Confirm(const std::string& folder) {
-  const std::string text = "All output in folder \r\n\r\n" + folder + "\r\n\r\nwill be deleted.";
+bool FTestQuorvex::Confirm(const EmptyingQuestion& question) {
+  std::string text = "All output in folder \r\n\r\n" + question.folder + "\r\n\r\nwill be deleted (" +
+                     std::to_string(question.files) + (question.files == 1 ? " file)." : " files).");
+  if (!question.marked)
+    text += "\r\n\r\nThis folder was not written by this program: files that this program did not write will be "
+            "deleted.";
   return env_.Messages->Show(text, MsgBoxButtons::OKCancel, MsgBoxIcon::Exclamation, "Continue?") ==
          MsgBoxResult::OK;
 }
 
-// Deletes every file directly in the folder (links as links). False when
-// the folder cannot be read (it may have gone since it was picked) or
-// deleting failed; the command then ends without a message, since a run
-// into a folder that is not there would lose every file.
-bool FTestQuorvex::EmptyOutputFolder(const std::string& folder) {
-  CFileSearch search;
-  if (!search.Search(folder, "*.*", 0, 0, 0, 0)) return false;
-  const std::vector<std::string> files = search.Results()->Paths();
-  if (files.empty()) return true;
-  CFileOps ops;
-  return ops.DeleteFiles(files, 0);
+// The status boxes show the summary; a message lists what went wrong.
+void FTestQuorvex::ShowReport(const RunReport& report) {
+  if (!report.Started()) {
+    if (report.refusal != RunRefusal::Cancelled)
+      env_.Messages->Show(report.message, MsgBoxButtons::OK, MsgBoxIcon::Exclamation, "");
+    return;
+  }
+  SetStatus(StatusBox::Status, SummaryLine(report));
+  if (report.warnings.empty() && report.written.losses.empty()) return;
+  std::string text;
+  for (const WriterLoss& loss : report.written.losses) text += LossLine(loss) + "\r\n";
+  for (const Diagnostic& warning : report.warnings) text += warning.Format() + "\r\n";
+  env_.Messages->Show(text, MsgBoxButtons::OK, MsgBoxIcon::Exclamation, "");
 }
 
 // A window that deletes itself on close must outlive a run that is still

@@ -17,7 +17,6 @@
 #include "components/path_tools.h"
 #include "components/string_list.h"
 #include "components/text.h"
-#include "writer/template_writer.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ T* Named(T* widget, const char* name) {
 }  // namespace
 
 FTestQuorvex::FTestQuorvex(Environment env, QWidget* parent)
-    : QDialog(parent), env_(std::move(env)), writer_(std::make_unique<CTemplateWriter>(*this)) {
+    : QDialog(parent), env_(std::move(env)) {
   setObjectName("FTestQuorvex");
   // Fixed single border: title, system menu, minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -253,10 +252,6 @@ void FTestQuorvex::keyPressEvent(QKeyEvent* event) {
   }
   QDialog::keyPressEvent(event);
 }
-
-std::string FTestQuorvex::OutputFolder() const { return S(txtOutFolder->text()); }
-
-std::string FTestQuorvex::Extension() const { return S(cboFileExt->currentText()); }
 
 // Status texts are kept and shown when events are next processed, so that a
 // run of thousands of callbacks relays out each box only when it repaints.

@@ -8,7 +8,7 @@
 
 #include "components/file_dialogs.h"
 #include "components/message_boxes.h"
-#include "writer/writer_host.h"
+#include "writer/progress_sink.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class CTemplateWriter;
+struct EmptyingQuestion;
+struct RunReport;
 
 // The main window: collects the project file, the template, the output
 // folder, the groups to include and the extension, and runs the Create
@@ -25,7 +26,7 @@ class CTemplateWriter;
 //
 // A dialog class so that Enter presses the default button (Create); it is
 // shown as an ordinary top-level window without an owner.
-class FTestQuorvex : public QDialog, public WriterHost {
+class FTestQuorvex : public QDialog, public ProgressSink {
   Q_OBJECT
 
  public:
@@ -46,9 +47,7 @@ class FTestQuorvex : public QDialog, public WriterHost {
   // a run is in progress.
   void EnableControls(bool fRunning);
 
-  // WriterHost
-  std::string OutputFolder() const override;
-  std::string Extension() const override;
+  // ProgressSink
   void SetStatus(StatusBox box, const std::string& text) override;
   void ProcessPendingMessages() override;
 
@@ -73,16 +72,14 @@ class FTestQuorvex : public QDialog, public WriterHost {
   void Form_Load();
   void PickFileInto(QLineEdit* box, const std::string& title, const CFileFilters& filters);
   void RunCreate();
-  bool Confirm(const std::string& folder);
-  bool EmptyOutputFolder(const std::string& folder);
-  bool RefuseProtectedFolder(const std::string& folder);
+  bool Confirm(const EmptyingQuestion& question);
+  void ShowReport(const RunReport& report);
   void BeginRunningState();
   void EndRunningState();
   void ProcessEventsNow();
   void FlushStatus();
 
   Environment env_;
-  std::unique_ptr<CTemplateWriter> writer_;
   bool running_ = false;
   bool deleteOnClose_ = false;
   bool closedWhileRunning_ = false;

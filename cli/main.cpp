@@ -2,82 +2,96 @@
 //
 //   quorvex-cli [options] PROJECT.vbp TEMPLATE.qvt OUTPUT-FOLDER
 //
-// Checks the inputs and loads the template, empties the output folder under
-// the safety rules of output_folder.h, runs the template writer and reports
-// what it wrote.
+// Describes the run the options ask for, hands it to the documentation run
+// and tells what the report says: warnings and losses on standard error,
+// the summary on standard output, the JSON report when asked for, and the
+// exit status.
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "cli/exit_status.h"
+#include "cli/json_report.h"
 #include "cli/options.h"
-#include "cli/output_folder.h"
 #include "cli/progress_display.h"
-#include "cli/run_inputs.h"
-#include "cli/run_summary.h"
 #include "cli/terminal.h"
-#include "writer/template_writer.h"
+#include "components/control_chars.h"
+#include "writer/documentation_run.h"
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "quorvex-cli: %s\n", message.c_str());
-  return kExitBadInput;
+void Print(std::FILE* out, const std::string& line) {
+  // Paths and names come from the input: no control character reaches the terminal.
+  std::fprintf(out, "%s\n", ReplaceControlChars(line, '?', "").c_str());
 }
 
-FolderRules RulesFor(const CliOptions& options) {
-  FolderRules rules;
-  rules.Yes = options.Yes;
-  rules.Force = options.Force;
-  if (IsTerminal(STDIN_FILENO) && IsTerminal(STDERR_FILENO)) {
-    rules.Confirm = [](const std::string& folder, int count) {
-      return AskYesNo("All output in folder \"" + folder + "\" (" + std::to_string(count) +
-                      (count == 1 ? " file" : " files") + ") will be deleted. Continue?");
+FolderPolicy PolicyFor(const CliOptions& options) {
+  FolderPolicy policy;
+  policy.force = options.Force;
+  if (options.Yes) {
+    policy.confirm = [](const EmptyingQuestion&) { return true; };
+  } else if (IsTerminal(STDIN_FILENO) && IsTerminal(STDERR_FILENO)) {
+    policy.confirm = [](const EmptyingQuestion& q) {
+      return AskYesNo(ReplaceControlChars("All output in folder \"" + q.folder + "\" (" + std::to_string(q.files) +
+                                              (q.files == 1 ? " file" : " files") + ") will be deleted. Continue?",
+                                          '?'));
     };
   }
-  return rules;
+  return policy;
 }
 
-// One line on standard error per loss; a failed close has no section and
-// may have cost the last lines of its file.
-void ReportLoss(const WriterLoss& loss) {
-  if (loss.section.empty()) {
-    std::fprintf(stderr, "quorvex-cli: lost the end of \"%s\": %s\n", loss.file.c_str(), loss.reason.c_str());
-  } else {
-    std::fprintf(stderr, "quorvex-cli: lost section %s of \"%s\": %s\n", loss.section.c_str(), loss.file.c_str(),
-                 loss.reason.c_str());
-  }
+RunRequest RequestFor(const CliOptions& options) {
+  RunRequest request;
+  request.projectFile = options.ProjectFile;
+  request.templateFile = options.TemplateFile;
+  request.output = WriterOptions{options.OutputFolder, options.Extension, options.Escape, options.Encoding};
+  request.groups = options.Groups;
+  request.folder = PolicyFor(options);
+  return request;
+}
+
+// What the command line adds to a refusal: the option that would have let
+// the run go on.
+std::string Hint(RunRefusal refusal) {
+  if (refusal == RunRefusal::Unmarked) return "; check the path, and add --force to empty it anyway";
+  if (refusal == RunRefusal::Unconfirmed) return " (no terminal to ask); add --yes to empty it";
+  return "";
+}
+
+int ExitStatus(const CliOptions& options, const RunReport& report) {
+  if (!report.Started()) return kExitBadInput;
+  if (!report.written.losses.empty()) return kExitOutputLost;
+  if (options.FailOnWarnings && !report.warnings.empty()) return kExitWarnings;
+  return kExitOk;
 }
 
 int Run(const CliOptions& options) {
-  if (std::string problem = CheckRunInputs(options.ProjectFile, options.TemplateFile); !problem.empty())
-    return Fail(problem);
-  ProgressDisplay progress(options.OutputFolder, options.Extension,
-                           !options.Quiet && IsTerminal(STDERR_FILENO));
-  CTemplateWriter writer(progress, WriterOptions{options.Escape, options.Encoding});
-  // The template the run uses is loaded before the folder is emptied, so a
-  // template that cannot be loaded costs nothing.
-  if (!writer.LoadTemplate(options.TemplateFile)) return Fail("Error loading template: " + options.TemplateFile);
-  std::string problem = PrepareOutputFolder(
-      options.OutputFolder, RunInputFiles(options.ProjectFile, options.TemplateFile), RulesFor(options));
-  if (!problem.empty()) return Fail(problem);
-
-  auto started = std::chrono::steady_clock::now();
-  writer.Run(options.ProjectFile, options.IncludeClasses, options.IncludeStructures, options.IncludeEnums);
+  ProgressDisplay progress(!options.Quiet && IsTerminal(STDERR_FILENO));
+  RunReport report = DocumentProject(RequestFor(options), progress);
   progress.Clear();
 
-  const WriterSummary& summary = writer.Summary();
-  for (const WriterLoss& loss : summary.losses) ReportLoss(loss);
-  if (!options.Quiet)
-    std::printf("%s\n", SummaryLine(summary, std::chrono::steady_clock::now() - started).c_str());
-  if (summary.losses.empty()) return kExitOk;
-  std::fflush(stdout);
-  std::fprintf(stderr, "quorvex-cli: output lost: %zu %s not written\n", summary.losses.size(),
-               summary.losses.size() == 1 ? "section was" : "sections were");
-  return kExitOutputLost;
+  for (const Diagnostic& warning : report.warnings) Print(stderr, warning.Format());
+  if (!report.Started()) Print(stderr, "quorvex-cli: " + report.message + Hint(report.refusal));
+  for (const WriterLoss& loss : report.written.losses) Print(stderr, "quorvex-cli: " + LossLine(loss));
+  if (report.Started() && !options.Quiet) {
+    Print(stdout, SummaryLine(report));
+    std::fflush(stdout);
+  }
+  const size_t lost = report.written.losses.size();
+  if (lost > 0)
+    std::fprintf(stderr, "quorvex-cli: output lost: %zu %s not written\n", lost,
+                 lost == 1 ? "section was" : "sections were");
+
+  const int status = ExitStatus(options, report);
+  if (!options.ReportFile.empty()) {
+    if (std::string why = WriteTextFile(options.ReportFile, JsonReport(options, report, status)); !why.empty()) {
+      Print(stderr, "quorvex-cli: cannot write the report \"" + options.ReportFile + "\": " + why);
+      return status == kExitOk || status == kExitWarnings ? kExitOutputLost : status;
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -89,6 +103,7 @@ int main(int argc, char** argv) {
   try {
     return Run(*options);
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    std::fprintf(stderr, "quorvex-cli: %s\n", e.what());
+    return kExitBadInput;
   }
 }

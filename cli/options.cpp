@@ -15,7 +15,7 @@ namespace {
 
 // "classes,structures,enums" in any order and letter case, blanks allowed.
 std::string ApplyIncludeList(const std::string& list, CliOptions& options) {
-  options.IncludeClasses = options.IncludeStructures = options.IncludeEnums = false;
+  options.Groups = RunGroups{false, false, false};
   std::stringstream in(list);
   std::string word;
   bool any = false;
@@ -23,11 +23,11 @@ std::string ApplyIncludeList(const std::string& list, CliOptions& options) {
     size_t a = word.find_first_not_of(" \t"), b = word.find_last_not_of(" \t");
     word = a == std::string::npos ? "" : text::Fold(std::string_view(word).substr(a, b - a + 1));
     if (word == "classes") {
-      options.IncludeClasses = true;
+      options.Groups.classes = true;
     } else if (word == "structures") {
-      options.IncludeStructures = true;
+      options.Groups.structures = true;
     } else if (word == "enums") {
-      options.IncludeEnums = true;
+      options.Groups.enums = true;
     } else {
       return "--include: unknown group \"" + word + "\" (use classes, structures, enums)";
     }
@@ -73,7 +73,9 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
                "write property values as they stand, also into markup files");
   app.add_option("--encoding", options.Encoding, "encoding of the output files (any name iconv knows)")
       ->capture_default_str();
-  app.add_flag("--quiet,-q", options.Quiet, "show nothing but errors");
+  app.add_flag("--quiet,-q", options.Quiet, "show nothing but errors and warnings");
+  app.add_flag("--fail-on-warnings", options.FailOnWarnings, "exit with status 3 when the run gave warnings");
+  app.add_option("--report", options.ReportFile, "also write the run's report as JSON into this file");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

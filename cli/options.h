@@ -3,20 +3,22 @@
 #include <optional>
 #include <string>
 
+#include "writer/template_writer.h"
+
 // Everything the command line says about one documentation run.
 struct CliOptions {
   std::string ProjectFile;
   std::string TemplateFile;
   std::string OutputFolder;
-  bool IncludeClasses = true;
-  bool IncludeStructures = true;
-  bool IncludeEnums = true;
+  RunGroups Groups;
   std::string Extension = ".htm";  // always begins with "."
   bool Yes = false;
   bool Force = false;
   bool Escape = true;
   std::string Encoding = "UTF-8";
   bool Quiet = false;
+  bool FailOnWarnings = false;  // a run with warnings exits 3
+  std::string ReportFile;       // where the JSON report goes; empty: none
 };
 
 // Parses the arguments. On success returns the options; otherwise prints

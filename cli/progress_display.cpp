@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "components/text.h"
-#include "writer/control_chars.h"
+#include "components/control_chars.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ size_t TerminalWidth(std::FILE* out) {
 
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(std::string outputFolder, std::string extension, bool draw, std::FILE* out)
-    : output_folder_(std::move(outputFolder)), extension_(std::move(extension)), draw_(draw), out_(out) {}
+ProgressDisplay::ProgressDisplay(bool draw, std::FILE* out) : draw_(draw), out_(out) {}
 
 ProgressDisplay::~ProgressDisplay() { Clear(); }
 
@@ -38,6 +37,8 @@ std::string ProgressDisplay::Line() const {
   std::string part(text::Trim(boxes_[2]));
   if (!item.empty()) line += (line.empty() ? "" : " ") + item;
   if (!part.empty()) line += (item.empty() ? " " : ".") + part;
+  std::string count(text::Trim(boxes_[3]));
+  if (!count.empty()) line = "[" + count + "] " + line;
   // The texts come from the project (its title, item names): a control
   // character in them, such as an escape, must not reach the terminal.
   return ReplaceControlChars(line, '?');

@@ -5,20 +5,17 @@
 #include <cstdio>
 #include <string>
 
-#include "writer/writer_host.h"
+#include "writer/progress_sink.h"
 
-// The command line's side of the writer: it knows the output folder and the
-// extension, and shows the status texts on one line of standard error that
-// it rewrites in place, control characters drawn as "?". Only on a terminal
-// and when not told to be quiet; otherwise the texts are kept but nothing is
-// drawn.
-class ProgressDisplay : public WriterHost {
+// The command line's progress: the status texts on one line of standard
+// error that it rewrites in place, control characters drawn as "?". Only on
+// a terminal and when not told to be quiet; otherwise the texts are kept but
+// nothing is drawn.
+class ProgressDisplay : public ProgressSink {
  public:
-  ProgressDisplay(std::string outputFolder, std::string extension, bool draw, std::FILE* out = stderr);
+  explicit ProgressDisplay(bool draw, std::FILE* out = stderr);
   ~ProgressDisplay() override;
 
-  std::string OutputFolder() const override { return output_folder_; }
-  std::string Extension() const override { return extension_; }
   void SetStatus(StatusBox box, const std::string& text) override;
   void ProcessPendingMessages() override;
 
@@ -31,8 +28,6 @@ class ProgressDisplay : public WriterHost {
   // Draws the line, unless it was drawn less than a moment ago.
   void Draw();
 
-  std::string output_folder_;
-  std::string extension_;
   bool draw_;
   std::FILE* out_;
   std::array<std::string, 4> boxes_;

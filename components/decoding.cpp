@@ -188,12 +188,42 @@ size_t FindLineEnd(std::string_view text, size_t from) {
   return n;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& out) {
+std::string ReadProblem(const std::string& path) {
+  if (path.empty()) return "no file named";
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
+  if (!std::filesystem::exists(status)) {
+    // A link that leads nowhere is named as such: its own entry exists.
+    std::filesystem::file_status own = std::filesystem::symlink_status(path, ec);
+    return std::filesystem::is_symlink(own) ? "is a link to nothing" : "no such file";
+  }
+  if (std::filesystem::is_directory(status)) return "is a folder, not a file";
+  if (!std::filesystem::is_regular_file(status)) return "is not a regular file";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::strerror(errno);
+  std::fclose(f);
+  return "";
+}
+
+namespace {
+
+bool Fail(const std::string& path, std::string* why) {
+  if (why) {
+    *why = ReadProblem(path);
+    if (why->empty()) *why = "could not be read";
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) {
   out.clear();
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail(path, why);
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return Fail(path, why);
   auto size = std::filesystem::file_size(path, ec);
   if (!ec) out.reserve(static_cast<size_t>(size));
   char buffer[65536];
@@ -201,15 +231,17 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
   while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
   bool ok = !std::ferror(f);
   std::fclose(f);
-  if (!ok) out.clear();
-  return ok;
+  if (ok) return true;
+  out.clear();
+  if (why) *why = "read error";
+  return false;
 }
 
 // The file is read into text_ and decoded there, so that UTF-8 (the common
 // case) is never copied and text_'s buffer serves the next file too.
-bool TextLines::Load(const std::string& path) {
+bool TextLines::Load(const std::string& path, std::string* why) {
   lines_.clear();
-  bool ok = ReadFileBytes(path, text_);
+  bool ok = ReadFileBytes(path, text_, why);
   DecodeText();
   return ok;
 }
@@ -250,13 +282,13 @@ bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
   return false;
 }
 
-bool TextLines::LoadHead(const std::string& path, size_t maxLines) {
+bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* why) {
   lines_.clear();
   text_.clear();
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail(path, why);
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return Fail(path, why);
   // Read until maxLines + 1 line ends are seen (CRLF counts once): the text
   // before the last of them holds the first maxLines lines whole.
   std::string& bytes = text_;  // decoded where it is read
@@ -286,10 +318,11 @@ bool TextLines::LoadHead(const std::string& path, size_t maxLines) {
   std::fclose(f);
   if (!ok) {
     text_.clear();
+    if (why) *why = "read error";
     return false;
   }
   if (!ascii) {  // the file's own decoding decides: read it whole
-    if (!ReadFileBytes(path, bytes)) return false;
+    if (!ReadFileBytes(path, bytes, why)) return false;
   } else if (cut != std::string::npos) {
     bytes.resize(cut);
   }

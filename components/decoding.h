@@ -22,9 +22,15 @@ void DecodeInPlace(std::string& bytes);
 // bytes are looked at as they are; UTF-16 with a mark may always hold it.
 bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii);
 
-// The whole content of a regular file; false when it cannot be read (missing,
-// a folder, no permission).
-bool ReadFileBytes(const std::string& path, std::string& bytes);
+// The whole content of a regular file (or a link to one); false when it
+// cannot be read, and then `why`, when given, says why in a few words ("no
+// such file", "is a folder", "is not a regular file", the system's reason).
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* why = nullptr);
+
+// Why `path` cannot be read as a regular file, in the words of
+// ReadFileBytes; empty when it can be opened for reading. Opens nothing
+// that is not a regular file, so it never blocks on a FIFO.
+std::string ReadProblem(const std::string& path);
 
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
@@ -59,8 +65,8 @@ class TextLines {
   TextLines& operator=(const TextLines&) = delete;
 
   // Replaces the content by the lines of the file; false (and no lines) when
-  // it cannot be read.
-  bool Load(const std::string& path);
+  // it cannot be read, with the reason in `why` when given.
+  bool Load(const std::string& path, std::string* why = nullptr);
   void LoadBytes(std::string_view bytes);
   // The same for bytes it may take over; their buffer is left to the caller
   // for reuse.
@@ -68,7 +74,7 @@ class TextLines {
   // Like Load, but keeps the first `maxLines` lines only, and reads no more
   // of a large file than those lines need when they are plain ASCII (then
   // every decoding gives the same lines).
-  bool LoadHead(const std::string& path, size_t maxLines);
+  bool LoadHead(const std::string& path, size_t maxLines, std::string* why = nullptr);
 
   size_t Count() const { return lines_.size(); }
   // The line at 0-based `index`.

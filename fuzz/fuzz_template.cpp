@@ -47,16 +47,10 @@ constexpr int32_t kLevels[] = {1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 3, 3, 4, 3
 constexpr const char* kEncodings[] = {"", "UTF-16", "ISO-8859-1", "WINDOWS-1252", "ASCII", "UTF-32BE", "NOSUCH"};
 constexpr const char* kExtensions[] = {".htm", "txt", ".XML", "", "."};
 
-class FuzzHost : public WriterHost {
+class FuzzProgress : public ProgressSink {
  public:
-  explicit FuzzHost(std::string ext) : ext_(std::move(ext)) {}
-  std::string OutputFolder() const override { return fuzz::TempFolder().string(); }
-  std::string Extension() const override { return ext_; }
   void SetStatus(StatusBox, const std::string&) override {}
   void ProcessPendingMessages() override {}
-
- private:
-  std::string ext_;
 };
 
 // A model object whose properties come from the fuzz input.
@@ -133,8 +127,10 @@ void ExpandSection(const CTemplateSections& sections, std::string_view name, con
 
 // Writes every section through the template writer and empties the folder.
 void WriteSections(const std::shared_ptr<CStringList>& lines, const FuzzObject& object, size_t seed) {
-  FuzzHost host(kExtensions[seed % std::size(kExtensions)]);
+  FuzzProgress host;
   WriterOptions options;
+  options.outputFolder = fuzz::TempFolder().string();
+  options.extension = kExtensions[seed % std::size(kExtensions)];
   options.encoding = kEncodings[(seed / 7) % std::size(kEncodings)];
   const std::string name = object.GetPropertyText("Name").value_or("");
   {

@@ -19,7 +19,8 @@ std::shared_ptr<CStringList> BlockLines(const decoding::TextLines& lines, size_t
 }
 
 // Scans one class file; `exposed` carries over from file to file.
-void ScanFile(const decoding::TextLines& lines, const Keywords& keywords, bool& exposed, const MakeItem& make) {
+void ScanFile(const decoding::TextLines& lines, const std::string& file, const Keywords& keywords, bool& exposed,
+              const MakeItem& make) {
   const size_t count = lines.Count();
   for (size_t i = 0; i < count; ++i) {
     std::string_view line = lines[i];
@@ -41,7 +42,7 @@ void ScanFile(const decoding::TextLines& lines, const Keywords& keywords, bool& 
       }
       if (IsHeadLine(next, keywords)) break;
     }
-    if (ended) make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j));
+    if (ended) make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1));
     i = ended ? j : j - 1;
   }
 }
@@ -75,7 +76,7 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
     // with the head keyword has no block: it is not decoded or split at all.
     if (exposed && !decoding::MayHoldLineStartingWith(bytes, keywords.head)) continue;
     lines.LoadBytes(std::move(bytes));
-    ScanFile(lines, keywords, exposed, make);
+    ScanFile(lines, cls->File(), keywords, exposed, make);
   }
 }
 

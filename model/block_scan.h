@@ -21,9 +21,11 @@ struct Keywords {
   std::string_view end;   // "End Type", "End Enum"
 };
 
-// Makes and appends one item from a block's name and its lines (head line
-// through end line, as they stand in the file).
-using MakeItem = std::function<void(const std::string& name, std::shared_ptr<CStringList> lines)>;
+// Makes and appends one item from a block's name, its lines (head line
+// through end line, as they stand in the file), the class file and the
+// 1-based number of the head line in it.
+using MakeItem = std::function<void(const std::string& name, std::shared_ptr<CStringList> lines,
+                                    const std::string& file, int32_t line)>;
 
 // True when `line` is a head line: it begins with the head keyword, which
 // ends at a word end (as the member reader, it looks at the line unindented).
@@ -35,14 +37,15 @@ bool IsEndLine(std::string_view line, const Keywords& keywords);
 // trimmed.
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
 
-// Calls `f(line)` for each item line of a block that Scan made: the lines
-// between its head line and its end line, each cut at its comment and
-// trimmed; a line left empty (blank or a comment alone) is no item.
+// Calls `f(line, offset)` for each item line of a block that Scan made: the
+// lines between its head line and its end line, each cut at its comment and
+// trimmed; a line left empty (blank or a comment alone) is no item. `offset`
+// counts lines from the head line (1 for the line after it).
 template <class F>
 void ForEachItemLine(const CStringList& block, F&& f) {
   for (int32_t i = 2; i < block.Count(); ++i) {
     std::string_view line = text::CutComment(block.Item(i)->Value);
-    if (!line.empty()) f(line);
+    if (!line.empty()) f(line, i - 1);
   }
 }
 

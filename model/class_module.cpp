@@ -1,6 +1,7 @@
 #include "model/class_module.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "components/decoding.h"
 #include "components/path_tools.h"
@@ -13,10 +14,14 @@ CClass::CClass() : members_(std::make_shared<NMembers>()) {}
 
 CClass::~CClass() = default;
 
-bool CClass::Init(const std::string& name, const std::string& file) {
+bool CClass::Init(const std::string& name, const std::string& file, const std::string& projectFile,
+                  int32_t projectLine, std::shared_ptr<Diagnostics> diagnostics) {
   if (name.empty() || file.empty()) return false;
   name_ = name;
   file_ = file;
+  projectFile_ = projectFile;
+  projectLine_ = projectLine;
+  diagnostics_ = std::move(diagnostics);
   try {
     members_->Attach(shared_from_this());
   } catch (const std::bad_weak_ptr&) {
@@ -51,13 +56,19 @@ InstancingConstants InstancingOf(bool exposed, bool creatable, bool global, bool
 }  // namespace
 
 // Instancing and description from the attribute lines among the first 20.
+// A file that cannot be read, or whose head names no module, costs the
+// class its content; the user is told at the project's "Class=" line.
 void CClass::ReadHeader() {
   decoding::TextLines lines;
-  lines.LoadHead(file_, 20);
+  std::string why;
+  if (!lines.LoadHead(file_, 20, &why) && diagnostics_)
+    diagnostics_->Warn(projectFile_, projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
+                                                       Quote(name_) + " is not documented");
   const size_t n = lines.Count();
-  bool exposed = false, creatable = false, global = false, multiUse = false;
+  bool exposed = false, creatable = false, global = false, multiUse = false, named = false;
   for (size_t i = 0; i < n; ++i) {
     std::string_view line = lines[i];
+    named = named || text::StartsWithNoCase(line, "Attribute VB_Name");
     exposed = exposed || IsTrueAttribute(line, "Attribute VB_Exposed", 24);
     creatable = creatable || IsTrueAttribute(line, "Attribute VB_Creatable", 26);
     global = global || IsTrueAttribute(line, "Attribute VB_GlobalNameSpace", 32);
@@ -68,6 +79,9 @@ void CClass::ReadHeader() {
     }
   }
   instancing_ = InstancingOf(exposed, creatable, global, multiUse);
+  if (why.empty() && !named && diagnostics_)
+    diagnostics_->Warn(file_, 0, "holds no class module (no \"Attribute VB_Name\" line among its first 20); class " +
+                                     Quote(name_) + " is not documented");
 }
 
 namespace {
@@ -90,9 +104,15 @@ PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProp
 void NClasses::LoadItems() {
   auto project = Parent();
   if (!project) return;
+  Diagnostics& diagnostics = *project->DiagnosticsSink();
   decoding::TextLines lines;
-  if (!lines.Load(project->File())) return;
+  std::string why;
+  if (!lines.Load(project->File(), &why)) {
+    diagnostics.Warn(project->File(), 0, "the project file " + why);
+    return;
+  }
   const std::string folder = project->Folder();
+  std::unordered_map<std::string, size_t> named;  // resolved path -> its first line (1-based)
   for (size_t i = 0; i < lines.Count(); ++i) {
     std::string_view line = lines[i];
     if (!text::StartsWithNoCase(line, "Class=")) continue;
@@ -102,8 +122,16 @@ void NClasses::LoadItems() {
     std::string_view name = body.substr(0, semicolon);
     std::string_view file = body.substr(semicolon + 1);
     file = text::Trim(file.substr(0, file.find(';')));
+    const int32_t lineNumber = static_cast<int32_t>(i + 1);
+    std::string path = PathTools::ResolvePath(std::string(file), folder);
+    auto [first, added] = named.emplace(path, i + 1);
+    if (!added)
+      diagnostics.Warn(project->File(), lineNumber,
+                       "class file " + Quote(file) + " is named again (first on line " +
+                           std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
-    item->Init(std::string(name), PathTools::ResolvePath(std::string(file), folder));
+    item->Init(std::string(name), path, project->File(), lineNumber, project->DiagnosticsSink());
     Append(std::move(item));
   }
+  if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");
 }

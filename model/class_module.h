@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "components/diagnostics.h"
 #include "model/collection.h"
 #include "model/constants.h"
 #include "model/model_object.h"
@@ -35,11 +36,17 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
 
  private:
   friend class NClasses;
-  bool Init(const std::string& name, const std::string& file);
+  // `projectFile` and `projectLine` give the "Class=" line that names the
+  // class; problems reading its file are warned about there.
+  bool Init(const std::string& name, const std::string& file, const std::string& projectFile,
+            int32_t projectLine, std::shared_ptr<Diagnostics> diagnostics);
   void ReadHeader();
 
   std::string name_;
   std::string file_;
+  std::string projectFile_;
+  int32_t projectLine_ = 0;
+  std::shared_ptr<Diagnostics> diagnostics_;
   InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
   std::string description_;
   std::shared_ptr<NMembers> members_;

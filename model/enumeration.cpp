@@ -71,11 +71,15 @@ class EarlierConstants {
 CEnum::CEnum() : constants_(std::make_shared<NConstants>()) {}
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::shared_ptr<CStringList> lines) {
+bool CEnum::Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file, int32_t line,
+                 std::shared_ptr<Diagnostics> diagnostics) {
   if (name.empty() || !lines) return false;
   constants_->Attach(shared_from_this());
   name_ = name;
   lines_ = std::move(lines);
+  file_ = file;
+  line_ = line;
+  diagnostics_ = std::move(diagnostics);
   return true;
 }
 
@@ -124,9 +128,10 @@ void NEnums::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
   block_scan::Scan(*project->Classes(), kEnumKeywords,
-                   [this](const std::string& name, std::shared_ptr<CStringList> lines) {
+                   [this, &project](const std::string& name, std::shared_ptr<CStringList> lines,
+                                    const std::string& file, int32_t line) {
                      auto enumeration = std::make_shared<CEnum>();
-                     enumeration->Init(name, std::move(lines));
+                     enumeration->Init(name, std::move(lines), file, line, project->DiagnosticsSink());
                      Append(std::move(enumeration));
                    });
 }
@@ -145,13 +150,19 @@ void NConstants::LoadItems() {
     return value ? value : VbConstant(name);
   };
   int64_t counter = 0;
-  block_scan::ForEachItemLine(*lines, [&](std::string_view line) {
+  block_scan::ForEachItemLine(*lines, [&](std::string_view line, int32_t offset) {
     ConstantParts parts = SplitConstant(line);
     std::optional<int32_t> value;
-    if (parts.has_value)
+    if (parts.has_value) {
       value = enum_value::Evaluate(parts.value_text, lookup);
-    else if (counter <= std::numeric_limits<int32_t>::max())
+      if (!value && enumeration->diagnostics_)
+        enumeration->diagnostics_->Warn(enumeration->file_, enumeration->line_ + offset,
+                                        "the value of " + Quote(parts.name) + " in enumeration " +
+                                            Quote(enumeration->name_) + " cannot be worked out from " +
+                                            Quote(parts.value_text) + "; it is written as 0");
+    } else if (counter <= std::numeric_limits<int32_t>::max()) {
       value = static_cast<int32_t>(counter);
+    }
     counter = static_cast<int64_t>(value.value_or(0)) + 1;
     auto constant = std::make_shared<CConstant>();
     constant->Init(std::string(line), value.value_or(0));

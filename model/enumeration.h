@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "components/diagnostics.h"
 #include "components/string_list.h"
 #include "model/collection.h"
 #include "model/model_object.h"
@@ -21,18 +22,26 @@ class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
   std::shared_ptr<NConstants> Constants() const { return constants_; }
   // The name from the "Public Enum" line.
   std::string Name() const { return name_; }
+  // The class file that declares it and the 1-based line of its head.
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
  private:
   friend class NEnums;
   friend class NConstants;
-  bool Init(const std::string& name, std::shared_ptr<CStringList> lines);
+  // `diagnostics` hears of constant values that cannot be worked out.
+  bool Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file, int32_t line,
+            std::shared_ptr<Diagnostics> diagnostics);
   std::shared_ptr<CStringList> Lines() const { return lines_; }
 
   std::shared_ptr<NConstants> constants_;
   std::string name_;
   std::shared_ptr<CStringList> lines_;
+  std::string file_;
+  int32_t line_ = 0;
+  std::shared_ptr<Diagnostics> diagnostics_;
 };
 
 // One constant of an enumeration with its value.

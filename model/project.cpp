@@ -13,7 +13,8 @@
 #include "model/structure.h"
 
 CProject::CProject()
-    : classes_(std::make_shared<NClasses>()),
+    : diagnostics_(std::make_shared<Diagnostics>()),
+      classes_(std::make_shared<NClasses>()),
       structures_(std::make_shared<NStructures>()),
       enums_(std::make_shared<NEnums>()) {}
 
@@ -24,6 +25,7 @@ bool CProject::ConstructObject(const std::string& sFile) {
   try {
     auto self = shared_from_this();
     file_ = sFile;
+    name_.reset();
     if (classes_) classes_->Attach(self);
     if (structures_) structures_->Attach(self);
     if (enums_) enums_->Attach(self);
@@ -52,6 +54,10 @@ void CProject::CleanUp() {
   }
 }
 
+void CProject::ShareDiagnostics(std::shared_ptr<Diagnostics> sink) {
+  if (sink) diagnostics_ = std::move(sink);
+}
+
 std::string CProject::Folder() const {
   try {
     return PathTools::FolderOf(file_);
@@ -74,6 +80,11 @@ std::string LineValue(std::string_view line, size_t keyLength) {
 // The "Title" line's value; without one (or with an empty one) the "Name="
 // line's, and without that the project file's name without its extension.
 std::string CProject::Name() const {
+  if (!name_) name_ = ReadName();
+  return *name_;
+}
+
+std::string CProject::ReadName() const {
   try {
     decoding::TextLines lines;
     if (!lines.Load(file_)) return {};

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "components/diagnostics.h"
 #include "model/model_object.h"
 
 class NClasses;
@@ -22,8 +25,21 @@ class CProject : public CModelObject, public std::enable_shared_from_this<CProje
   // an empty path.
   bool ConstructObject(const std::string& sFile);
 
-  // Breaks the model's parent links and drops the three collections.
+  // Breaks the model's parent links and drops the three collections. The
+  // warnings stay.
   void CleanUp();
+
+  // What reading the project's files could not make sense of, in the order
+  // found: class files that are missing, unreadable or hold no class module,
+  // "Class=" lines naming a file again, a project that names no class,
+  // enumeration values that cannot be worked out. Never cleared by the
+  // model; each warning is kept once however often a collection is refreshed.
+  const std::vector<Diagnostic>& Warnings() const { return diagnostics_->Warnings(); }
+  // Makes the project add its warnings to `sink` (a list a client holds,
+  // shared with its own warnings) instead of its own list; nullptr is ignored.
+  void ShareDiagnostics(std::shared_ptr<Diagnostics> sink);
+  // The list the readers add to.
+  const std::shared_ptr<Diagnostics>& DiagnosticsSink() const { return diagnostics_; }
 
   // The collections; nullptr after CleanUp.
   std::shared_ptr<NClasses> Classes() const { return classes_; }
@@ -34,14 +50,19 @@ class CProject : public CModelObject, public std::enable_shared_from_this<CProje
   std::string File() const { return file_; }
   // The folder that holds the project file.
   std::string Folder() const;
-  // The project's title, read from the file at every call ("Title" line, else
-  // "Name" line, else the file name without its extension).
+  // The project's title ("Title" line, else "Name" line, else the file name
+  // without its extension), read from the file at the first call after
+  // ConstructObject.
   std::string Name() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
  private:
+  std::string ReadName() const;
+
   std::string file_;
+  mutable std::optional<std::string> name_;
+  std::shared_ptr<Diagnostics> diagnostics_;
   std::shared_ptr<NClasses> classes_;
   std::shared_ptr<NStructures> structures_;
   std::shared_ptr<NEnums> enums_;

@@ -45,13 +45,15 @@ TEST(Project, NameFromTheProjectFile) {
   EXPECT_EQ(NameOf(dir, "Windows1252.vbp", "Title=\"Gr\xFC\xDF" "e\"\r\n"), "Grüße");
 }
 
-TEST(Project, NameIsReadAgainAtEveryCall) {
+TEST(Project, NameIsReadOncePerBinding) {
   TempDir dir;
   WriteFile(dir / "P.vbp", "Title=\"One\"\r\n");
   auto project = std::make_shared<CProject>();
   project->ConstructObject(dir / "P.vbp");
   EXPECT_EQ(project->Name(), "One");
   WriteFile(dir / "P.vbp", "Title=\"Two\"\r\n");
+  EXPECT_EQ(project->Name(), "One");
+  project->ConstructObject(dir / "P.vbp");
   EXPECT_EQ(project->Name(), "Two");
 }
 

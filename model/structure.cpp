@@ -20,10 +20,13 @@ size_t FindAs(std::string_view signature) { return text::FindWordNoCase(signatur
 CStructure::CStructure() : elements_(std::make_shared<NElements>()) {}
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::shared_ptr<CStringList> lines) {
+bool CStructure::Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file,
+                      int32_t line) {
   if (name.empty() || !lines) return false;
   name_ = name;
   lines_ = std::move(lines);
+  file_ = file;
+  line_ = line;
   elements_->Attach(shared_from_this());
   return true;
 }
@@ -75,9 +78,10 @@ void NStructures::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
   block_scan::Scan(*project->Classes(), kTypeKeywords,
-                   [this](const std::string& name, std::shared_ptr<CStringList> lines) {
+                   [this](const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file,
+                          int32_t line) {
                      auto structure = std::make_shared<CStructure>();
-                     structure->Init(name, std::move(lines));
+                     structure->Init(name, std::move(lines), file, line);
                      Append(std::move(structure));
                    });
 }
@@ -87,7 +91,7 @@ void NStructures::LoadItems() {
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
   if (!structure || !structure->Lines()) return;
-  block_scan::ForEachItemLine(*structure->Lines(), [this](std::string_view line) {
+  block_scan::ForEachItemLine(*structure->Lines(), [this](std::string_view line, int32_t) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
     Append(std::move(element));

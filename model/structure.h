@@ -20,18 +20,23 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
   std::string Name() const { return name_; }
   // The elements; empty until Elements()->Refresh() reads the block's lines.
   std::shared_ptr<NElements> Elements() const { return elements_; }
+  // The class file that declares it and the 1-based line of its head.
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
  private:
   friend class NStructures;
   friend class NElements;
-  bool Init(const std::string& name, std::shared_ptr<CStringList> lines);
+  bool Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file, int32_t line);
   std::shared_ptr<CStringList> Lines() const { return lines_; }
 
   std::shared_ptr<NElements> elements_;
   std::string name_;
   std::shared_ptr<CStringList> lines_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev fonts-dejavu-core
-  libcli11-dev libpugixml-dev
+  libcli11-dev libpugixml-dev nlohmann-json3-dev
   clang libclang-rt-dev
 )
 # Extra package for the class-page screenshot only (headless, no display

@@ -15,7 +15,7 @@
 
 #include "components/string_list.h"
 #include "fake_model_object.h"
-#include "fake_writer_host.h"
+#include "fake_progress.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
@@ -136,14 +136,15 @@ size_t CountOf(const std::string& text, const std::string& part) {
 // --- A writer run without the command line ---------------------------------
 
 WriterSummary RunWriter(const std::string& outputFolder, const std::string& vbp, const std::string& templateText) {
-  quorvex_test::FakeWriterHost host;
-  host.folder = outputFolder;
-  host.extension = ".txt";
-  CTemplateWriter writer(host);
+  quorvex_test::FakeProgress host;
+  WriterOptions options;
+  options.outputFolder = outputFolder;
+  options.extension = ".txt";
+  CTemplateWriter writer(host, options);
   auto lines = std::make_shared<CStringList>();
   lines->LoadFromBytes(templateText);
   writer.SetTemplate(lines);
-  writer.Run(vbp, true, true, true);
+  writer.Run(vbp, RunGroups{});
   return writer.Summary();
 }
 

@@ -108,6 +108,12 @@ void WalkEnums(ILibUser& lu, const CProject& project) {
 
 }  // namespace
 
+void CLibWalker::ShareDiagnostics(std::shared_ptr<Diagnostics> sink) {
+  if (!sink) return;
+  diagnostics_ = std::move(sink);
+  shared_ = true;
+}
+
 void CLibWalker::Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses, bool fIncludeStructures,
                         bool fIncludeEnums) {
   if (sProjectFile.empty()) return;
@@ -118,7 +124,9 @@ void CLibWalker::Create(ILibUser& lu, const std::string& sProjectFile, bool fInc
   std::shared_ptr<CProject> outerProject = project_;
   ILibUser* outerUser = user_;
   try {
+    if (!shared_) diagnostics_ = std::make_shared<Diagnostics>();
     project = std::make_shared<CProject>();
+    project->ShareDiagnostics(diagnostics_);
     project_ = project;
     user_ = &lu;
     project->ConstructObject(sProjectFile);

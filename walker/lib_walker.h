@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "components/diagnostics.h"
 #include "walker/lib_user.h"
 
 class CProject;
@@ -26,7 +28,16 @@ class CLibWalker {
   void Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses = false,
               bool fIncludeStructures = false, bool fIncludeEnums = false);
 
+  // The warnings of the last walk (what its project's files could not give,
+  // see CProject::Warnings), kept after Create returns until the next walk.
+  const std::vector<Diagnostic>& Warnings() const { return diagnostics_->Warnings(); }
+  // Makes every later walk add its warnings to `sink`, a list the client
+  // holds with warnings of its own; without it each walk starts a new list.
+  void ShareDiagnostics(std::shared_ptr<Diagnostics> sink);
+
  private:
+  std::shared_ptr<Diagnostics> diagnostics_ = std::make_shared<Diagnostics>();
+  bool shared_ = false;
   // The run's project and client: set while Create runs, empty before and after.
   std::shared_ptr<CProject> project_;
   ILibUser* user_ = nullptr;

@@ -1,7 +1,7 @@
 #include "writer/file_names.h"
 
 #include "components/text.h"
-#include "writer/control_chars.h"
+#include "components/control_chars.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "fake_model_object.h"
-#include "fake_writer_host.h"
+#include "fake_progress.h"
 #include "temp_dir.h"
 #include "writer/template_writer.h"
 
 namespace {
 
 using quorvex_test::FakeObject;
-using quorvex_test::FakeWriterHost;
+using quorvex_test::FakeProgress;
 using quorvex_test::ReadFile;
 using quorvex_test::TempDir;
 namespace fs = std::filesystem;
@@ -35,14 +35,24 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 
 class Routing : public ::testing::Test {
  protected:
-  Routing() { host.folder = dir.str(); }
+  Routing() { SetFolder(dir.str()); }
+  void SetFolder(const std::string& folder) {
+    WriterOptions options = writer.Options();
+    options.outputFolder = folder;
+    writer.SetOptions(options);
+  }
+  void SetExtension(const std::string& ext) {
+    WriterOptions options = writer.Options();
+    options.extension = ext;
+    writer.SetOptions(options);
+  }
   std::string File(const std::string& name) { return ReadFile(dir.path() / name); }
   std::vector<std::string> Slots() const {
     return {writer.LevelFile(1), writer.LevelFile(2), writer.LevelFile(3), writer.LevelFile(4), writer.LevelFile(5)};
   }
 
   TempDir dir;
-  FakeWriterHost host;
+  FakeProgress host;
   CTemplateWriter writer{host};
 };
 
@@ -169,7 +179,7 @@ TEST_F(Routing, MissingAndEmptySectionsChangeNothing) {
 }
 
 TEST_F(Routing, ExtensionsAndExistingFiles) {
-  host.extension = "txt";
+  SetExtension("txt");
   quorvex_test::WriteFile(dir.path() / "Lib.txt", "before\r\n");
   writer.SetTemplate(Lines({"#StartProject", "after", "@EndProject", "end"}));
   FakeObject lib{{"Name", std::string("Lib")}};
@@ -198,11 +208,11 @@ TEST_F(Routing, HostileExtensionsStayInTheOutputFolder) {
   // extension alone.
   const fs::path out = dir.path() / "a/b/out";
   fs::create_directories(out);
-  host.folder = out.string();
+  SetFolder(out.string());
   writer.SetTemplate(Lines({"#StartProject", "p", "#StartClasses", "c"}));
   for (const char* ext : {"/../../x", "\\..\\y", "..", ".", "./", "a/b", ".\x1B]0;t\x07"}) {
-    host.extension = ext;
-    writer.Run((dir.path() / "missing.vbp").string(), true, false, false);
+    SetExtension(ext);
+    writer.Run((dir.path() / "missing.vbp").string(), RunGroups{true, false, false});
   }
   std::vector<std::string> elsewhere;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
@@ -233,18 +243,18 @@ TEST_F(Routing, MarkupExtensionsEscapeValuesOnly) {
   writer.SetTemplate(Lines({"#StartClass", "<td title=\"$Name%\">$Description%</td>"}));
   FakeObject obj{{"Name", std::string("A")}, {"Description", std::string("<b> & \"q\"")}};
   for (const char* ext : {".htm", ".HTML", "xhtml", ".Xml"}) {
-    host.extension = ext;
+    SetExtension(ext);
     EXPECT_TRUE(writer.EscapesValues()) << ext;
     EXPECT_EQ(writer.ExpandLine("<td title=\"$Name%\">$Description%</td>", &obj),
               "<td title=\"A\">&lt;b&gt; &amp; &quot;q&quot;</td>");
   }
-  host.extension = ".txt";
+  SetExtension(".txt");
   EXPECT_FALSE(writer.EscapesValues());
   EXPECT_EQ(writer.ExpandLine("$Description%", &obj), "<b> & \"q\"");
 
   WriterOptions off;
   off.escapeMarkup = false;
-  host.extension = ".html";
+  off.extension = ".html";
   CTemplateWriter raw(host, off);
   EXPECT_EQ(raw.ExpandLine("<i>$Description%</i>", &obj), "<i><b> & \"q\"</i>");
 }
@@ -253,6 +263,7 @@ TEST_F(Routing, OtherEncodingsThroughIconv) {
   FakeObject obj{{"Name", std::string("Größe €")}};
   auto writeWith = [&](const std::string& encoding, const std::string& file) {
     WriterOptions options;
+    options.outputFolder = dir.str();
     options.encoding = encoding;
     CTemplateWriter w(host, options);
     w.SetTemplate(Lines({"#StartClass", "$Name%"}));
@@ -270,6 +281,7 @@ TEST_F(Routing, OtherEncodingsThroughIconv) {
 
 TEST_F(Routing, AContinuedFileHoldsOneByteOrderMark) {
   WriterOptions options;
+  options.outputFolder = dir.str();
   options.encoding = "UTF-16";
   CTemplateWriter w(host, options);
   w.SetTemplate(Lines({"#StartProject", "a", "#StartClasses", "b", "@EndProject", "c"}));
@@ -310,7 +322,7 @@ TEST_F(Routing, AFileThatCannotBeOpenedCostsItsSectionsOnly) {
 }
 
 TEST_F(Routing, AMissingOutputFolderLosesEverySection) {
-  host.folder = (dir.path() / "missing").string();
+  SetFolder((dir.path() / "missing").string());
   writer.SetTemplate(Lines({"#StartProject", "p", "@EndProject", "e"}));
   FakeObject lib{{"Name", std::string("Lib")}};
   writer.WriteSection("StartProject", &lib, "Lib", 1);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "components/diagnostics.h"
 #include "components/text.h"
 #include "model/model_object.h"
 #include "writer/markup_escape.h"
@@ -258,8 +259,8 @@ enum class PassResult { Unchanged, Changed, Failed };
 
 class Pass {
  public:
-  Pass(NodeLine& line, const CModelObject* obj, const ExpansionOptions& options)
-      : line_(line), obj_(obj), options_(options) {}
+  Pass(NodeLine& line, const CModelObject* obj, const ExpansionOptions& options, std::string* why)
+      : line_(line), obj_(obj), options_(options), why_(why) {}
 
   // Visits `regions` in order; what this pass keeps is the next pass's regions.
   PassResult Run(const std::vector<Region>& regions, std::vector<Region>& kept) {
@@ -279,7 +280,10 @@ class Pass {
         while (q != kEnd && !line_.EndsName(q)) q = line_.Next(q);
         // No end of the name: this "$" is left alone, and so is every later
         // one, since no "%", "=", "~" or "!" follows them either.
-        if (q == kEnd) return changed ? PassResult::Changed : PassResult::Unchanged;
+        if (q == kEnd) {
+          if (!changed) Explain("a \"$\" has no \"%\" after it");
+          return changed ? PassResult::Changed : PassResult::Unchanged;
+        }
         std::optional<int32_t> next = line_.Is(q, '%') ? Placeholder(i, q) : Conditional(i, q);
         if (!next) return PassResult::Failed;
         changed = true;
@@ -294,8 +298,12 @@ class Pass {
   // $name% at p..q: replaced by the property's text; the pass goes on after it.
   std::optional<int32_t> Placeholder(int32_t p, int32_t q) {
     std::string scratch;
-    std::optional<std::string> value = ReadProperty(obj_, line_.TextView(line_.Next(p), q, scratch));
-    if (!value) return std::nullopt;
+    std::string_view name = line_.TextView(line_.Next(p), q, scratch);
+    std::optional<std::string> value = ReadProperty(obj_, name);
+    if (!value) {
+      Explain(obj_ ? "no property " + Quote(name) + " to read" : "no object to read " + Quote(name) + " from");
+      return std::nullopt;
+    }
     line_.Erase(line_.Next(p), q);
     line_.MakeValue(p, options_.escapeMarkup ? EscapeMarkup(std::move(*value)) : std::move(*value));
     return line_.Next(p);
@@ -306,21 +314,30 @@ class Pass {
   std::optional<int32_t> Conditional(int32_t p, int32_t q) {
     int32_t r = line_.Next(q);
     while (r != kEnd && !line_.Is(r, '?')) r = line_.Next(r);
-    if (r == kEnd) return std::nullopt;
+    if (r == kEnd) {
+      Explain("a conditional form has no \"?\"");
+      return std::nullopt;
+    }
     // The closing "%" is the first one outside the inner forms; the else
     // mark the first ":" outside them.
     int32_t c = line_.Next(r), s = kEnd;
     while (c != kEnd && !line_.Is(c, '%')) {
       if (line_.Is(c, '$')) {
         int32_t m = line_.Match(c);
-        if (m == kEnd) return std::nullopt;  // never balanced: no closing mark
+        if (m == kEnd) {  // never balanced: no closing mark
+          Explain("a conditional form has no closing \"%\"");
+          return std::nullopt;
+        }
         c = line_.Next(m);
         continue;
       }
       if (s == kEnd && line_.Is(c, ':')) s = c;
       c = line_.Next(c);
     }
-    if (c == kEnd) return std::nullopt;
+    if (c == kEnd) {
+      Explain("a conditional form has no closing \"%\"");
+      return std::nullopt;
+    }
 
     bool holds = TestCondition(obj_, line_, p, q, r);
     int32_t keptFirst = holds ? line_.Next(r) : (s != kEnd ? line_.Next(s) : c);
@@ -337,9 +354,14 @@ class Pass {
     return after;
   }
 
+  void Explain(std::string why) {
+    if (why_) *why_ = std::move(why);
+  }
+
   NodeLine& line_;
   const CModelObject* obj_;
   const ExpansionOptions& options_;
+  std::string* why_;
   std::vector<Region>* kept_ = nullptr;
 };
 
@@ -350,8 +372,13 @@ bool HoldsMarks(std::string_view line) {
 
 }  // namespace
 
-std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options) {
+std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options,
+                       std::string* why) {
   if (!HoldsMarks(sLine)) return std::string(sLine);
+  auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return std::string();
+  };
   try {
     // The node buffers are kept from line to line: a run expands hundreds
     // of thousands of lines, and their allocations would dominate.
@@ -363,22 +390,33 @@ std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const Ex
     // Each pass that changes the line removes at least one template "$", so
     // the passes end; the limit keeps their number bounded all the same.
     for (int32_t pass = 0;; ++pass) {
-      if (line.Dollars() != line.Percents()) return {};
+      if (line.Dollars() != line.Percents()) return fail("the numbers of \"$\" and \"%\" differ");
       if (line.Dollars() == 0) return line.Text();
-      if (pass >= options.maxPasses) return {};
+      if (pass >= options.maxPasses) return fail("its conditional forms are nested too deeply");
       kept.clear();
-      if (Pass(line, obj, options).Run(regions, kept) != PassResult::Changed) return {};
+      std::string reason;
+      if (Pass(line, obj, options, why ? &reason : nullptr).Run(regions, kept) != PassResult::Changed) {
+        if (why) *why = reason.empty() ? "a \"$\" begins no placeholder" : reason;
+        return {};
+      }
       regions.swap(kept);
     }
   } catch (...) {
-    return {};
+    return fail("it could not be expanded");
   }
 }
 
-bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options) {
+bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options,
+                 std::vector<ExpansionFailure>* failures) {
   try {
-    for (CStringItem& item : lines)
-      if (HoldsMarks(item.Value)) item.Value = ExpandLine(item.Value, obj, options);
+    int32_t index = 0;
+    for (CStringItem& item : lines) {
+      ++index;
+      if (!HoldsMarks(item.Value)) continue;
+      std::string why;
+      item.Value = ExpandLine(item.Value, obj, options, failures ? &why : nullptr);
+      if (!why.empty()) failures->push_back(ExpansionFailure{index, why});
+    }
     return true;
   } catch (...) {
     return false;

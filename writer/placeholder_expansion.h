@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/string_list.h"
 
@@ -27,9 +28,19 @@ struct ExpansionOptions {
 
 // The expansion of one line against `obj` (nullptr: no object). Empty when
 // the counts of "$" and "%" differ, a placeholder cannot be read, a form is
-// incomplete, or the expansion cannot come to an end.
-std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options = {});
+// incomplete, or the expansion cannot come to an end; then `why`, when
+// given, says which in a few words (it is left alone otherwise).
+std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options = {},
+                       std::string* why = nullptr);
 
-// Replaces every line of `lines` by its expansion. False when a failure
+// A line of a list that was written empty because it could not be expanded.
+struct ExpansionFailure {
+  int32_t index;  // 1-based, in the list
+  std::string why;
+};
+
+// Replaces every line of `lines` by its expansion; each line that could not
+// be expanded is added to `failures` when given. False when a failure
 // stopped it; the lines already done keep their new text.
-bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options = {});
+bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options = {},
+                 std::vector<ExpansionFailure>* failures = nullptr);

@@ -22,6 +22,7 @@ CTemplateSections::CTemplateSections(std::shared_ptr<const CStringList> lines) :
     if (!IsMarkLine(item.Value)) continue;
     if (pending) heads_[pendingKey].last = index - 1;
     SectionKindConstants kind = item.Value[0] == '#' ? secFile : secInline;
+    headLines_.push_back(HeadLine{item.Value.substr(1), index});
     std::string key = text::Fold(std::string_view(item.Value).substr(1));
     pending = heads_.emplace(key, Head{kind, index + 1, lines_->Count()}).second;
     if (pending) pendingKey = std::move(key);
@@ -45,6 +46,11 @@ std::shared_ptr<CStringList> CTemplateSections::GetSectionLines(std::string_view
   } catch (...) {
     return nullptr;
   }
+}
+
+int32_t CTemplateSections::FirstLine(std::string_view sName) const {
+  const Head* head = Find(sName);
+  return head == nullptr ? 0 : head->first;
 }
 
 SectionKindConstants CTemplateSections::GetSectionKind(std::string_view sName) const {

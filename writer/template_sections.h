@@ -32,6 +32,16 @@ class CTemplateSections {
   std::shared_ptr<CStringList> GetSectionLines(std::string_view sName) const;
   // The kind of the first head of `sName`; secNone for none or an empty name.
   SectionKindConstants GetSectionKind(std::string_view sName) const;
+  // The template line (1-based) of the first body line of `sName`; 0 when
+  // there is no such head.
+  int32_t FirstLine(std::string_view sName) const;
+
+  // Every head line in file order: the name as written and its line.
+  struct HeadLine {
+    std::string name;
+    int32_t line;
+  };
+  const std::vector<HeadLine>& HeadLines() const { return headLines_; }
 
  private:
   struct Head {
@@ -43,4 +53,5 @@ class CTemplateSections {
 
   std::shared_ptr<const CStringList> lines_;
   std::unordered_map<std::string, Head> heads_;  // key: the name, case folded
+  std::vector<HeadLine> headLines_;
 };

@@ -2,49 +2,67 @@
 
 #include <utility>
 
+#include "components/decoding.h"
 #include "components/path_tools.h"
 #include "components/text.h"
 #include "walker/lib_walker.h"
 #include "writer/file_names.h"
+#include "writer/template_check.h"
 
-CTemplateWriter::CTemplateWriter(WriterHost& host, WriterOptions options)
-    : host_(host), options_(std::move(options)) {}
+CTemplateWriter::CTemplateWriter(ProgressSink& progress, WriterOptions options)
+    : progress_(progress), options_(std::move(options)) {}
 
 CTemplateWriter::~CTemplateWriter() { CloseOutputFile(); }
 
-bool CTemplateWriter::LoadTemplate(const std::string& sTemplateFile) {
+bool CTemplateWriter::LoadTemplate(const std::string& sTemplateFile, std::string* why) {
   auto lines = std::make_shared<CStringList>();
   try {
-    lines->LoadFromFile(sTemplateFile);
+    if (!lines->LoadFromFile(sTemplateFile) && why) *why = decoding::ReadProblem(sTemplateFile);
   } catch (...) {
     lines->Clear();
   }
-  SetTemplate(lines);
+  SetTemplate(lines, sTemplateFile);
   return lines->Count() > 0;
 }
 
-void CTemplateWriter::SetTemplate(std::shared_ptr<CStringList> lines) {
+void CTemplateWriter::SetTemplate(std::shared_ptr<CStringList> lines, std::string file) {
   mTemplate = CTemplateSections(std::move(lines));
+  templateFile_ = std::move(file);
+  warnedLines_.clear();
+  try {
+    WarnNearMisses(mTemplate, templateFile_, *diagnostics_);
+  } catch (...) {
+  }
+}
+
+bool CTemplateWriter::HoldsWalkStep() const { return ::HoldsWalkStep(mTemplate); }
+
+void CTemplateWriter::ShareDiagnostics(std::shared_ptr<Diagnostics> sink) {
+  if (sink) diagnostics_ = std::move(sink);
 }
 
 void CTemplateWriter::ResetRun() {
   for (std::string& slot : mLevelFiles) slot.clear();
   summary_ = WriterSummary{};
   startedFiles_.clear();
+  items_ = {};
+  owners_.clear();
+  warnedLines_.clear();
+  classCursor_ = 0;
 }
 
-void CTemplateWriter::Run(const std::string& sProjectFile, bool fIncludeClasses, bool fIncludeStructures,
-                          bool fIncludeEnums) {
+void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
   CloseOutputFile();
   ResetRun();
   CLibWalker walker;
+  walker.ShareDiagnostics(diagnostics_);
   walker.ProcessPendingMessages = [this] {
     try {
-      host_.ProcessPendingMessages();
+      progress_.ProcessPendingMessages();
     } catch (...) {
     }
   };
-  walker.Create(*this, sProjectFile, fIncludeClasses, fIncludeStructures, fIncludeEnums);
+  walker.Create(*this, sProjectFile, groups.classes, groups.structures, groups.enums);
   CloseOutputFile();
 }
 
@@ -56,7 +74,7 @@ const std::string& CTemplateWriter::LevelFile(int32_t nLevel) const {
 
 std::string CTemplateWriter::Extension() const {
   try {
-    return NormalizeExtension(host_.Extension());
+    return NormalizeExtension(options_.extension);
   } catch (...) {
     return ".";
   }
@@ -92,20 +110,27 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
   SectionKindConstants kind = GetSectionKind(sSection);
   std::string file;
   size_t slot = static_cast<size_t>(nLevel - 1);
+  bool ownName = true;
   if (kind == secInline) {
     // The nearest enclosing level that names a file; the item's own name
     // when none does.
     mLevelFiles[slot].clear();
     for (size_t i = slot + 1; i-- > 0 && file.empty();) file = mLevelFiles[i];
-    if (file.empty()) file = sName;
+    ownName = file.empty();
+    if (ownName) file = sName;
   } else {
     mLevelFiles[slot] = sName;
     file = sName;
   }
-  if (!ExpandLines(*lines, obj)) {
+  if (ownName) CheckOwner(PathFor(file), nLevel);
+  ExpansionOptions options;
+  options.escapeMarkup = EscapesValues();
+  std::vector<ExpansionFailure> failures;
+  if (!::ExpandLines(*lines, obj, options, &failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
+  if (!failures.empty()) WarnEmptyLines(sSection, failures);
   if (!WriteLines(*lines, file)) {
     Lose(sSection, PathFor(file), lastError_);
     return false;
@@ -141,12 +166,7 @@ bool CTemplateWriter::CloseOutputFile() {
 }
 
 std::string CTemplateWriter::OutputPath(const std::string& sFile) const {
-  std::string folder;
-  try {
-    folder = host_.OutputFolder();
-  } catch (...) {
-  }
-  return PathTools::CombinePath(folder, OutputFileName(sFile, Extension()));
+  return PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, Extension()));
 }
 
 std::string CTemplateWriter::PathFor(const std::string& sFile) const {
@@ -158,4 +178,48 @@ std::string CTemplateWriter::PathFor(const std::string& sFile) const {
 
 void CTemplateWriter::Lose(std::string_view section, const std::string& file, const std::string& reason) {
   summary_.losses.push_back(WriterLoss{std::string(section), file, reason});
+}
+
+void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::string& name) {
+  if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
+  Item& item = items_[static_cast<size_t>(level - 1)];
+  item.id = ++lastItem_;
+  item.kind = kind;
+  item.name = name;
+}
+
+std::string CTemplateWriter::Describe(int32_t level) const {
+  const Item& item = items_[static_cast<size_t>(level - 1)];
+  if (level == 2) return item.kind;  // "the list of classes"
+  std::string what = std::string(item.kind) + " " + Quote(item.name);
+  // The named items that hold it: member "M" of class "C".
+  for (int32_t l = level - 1; l >= 3; --l) {
+    const Item& holder = items_[static_cast<size_t>(l - 1)];
+    what += " of " + std::string(holder.kind) + " " + Quote(holder.name);
+  }
+  return what;
+}
+
+void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
+  if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
+  const int64_t id = items_[static_cast<size_t>(level - 1)].id;
+  auto owner = owners_.find(path);
+  if (owner == owners_.end()) {
+    owners_.emplace(path, Owner{id, Describe(level)});
+    return;
+  }
+  if (owner->second.id == id || owner->second.id < 0) return;
+  diagnostics_->Warn(path, 0, owner->second.what + " and " + Describe(level) +
+                                  " are written to the same file, one after the other");
+  owner->second.id = -1;
+}
+
+void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures) {
+  const int32_t first = mTemplate.FirstLine(sSection);
+  for (const ExpansionFailure& failure : failures) {
+    const int32_t line = first + failure.index - 1;
+    if (!warnedLines_.insert(line).second) continue;
+    diagnostics_->Warn(templateFile_, line, "line written empty in section " + std::string(sSection) + ": " +
+                                                failure.why);
+  }
 }

@@ -1,20 +1,23 @@
 #pragma once
 
 // CTemplateWriter writes the documentation of one project through a
-// template. A client (the window, the command line) uses it like this:
+// template into a folder that is ready for it. Programs do not use it
+// directly: the documentation run (documentation_run.h) checks the inputs,
+// empties the folder and then drives the writer:
 //
-//   MyHost host;                          // implements WriterHost
-//   CTemplateWriter writer(host, options);
-//   if (!writer.LoadTemplate(templatePath))
-//     ... report "Error loading template: " + templatePath, no run ...
-//   writer.Run(projectPath, classes, structures, enums);
+//   CTemplateWriter writer(progress, options);   // folder, extension, ...
+//   writer.ShareDiagnostics(warnings);
+//   if (!writer.LoadTemplate(templatePath, &why)) ... no run ...
+//   writer.Run(projectPath, groups);
 //   const WriterSummary& s = writer.Summary();   // files, counts, losses
 //
 // Run empties the level slots, walks the project with CLibWalker (the
 // writer is the walk's ILibUser), and closes the last output file. The
-// writer never empties the output folder: the client does that first.
-// Nothing here throws; a failure costs output, never the run, and every
-// section lost is listed in Summary().losses.
+// writer never empties the output folder. Nothing here throws; a failure
+// costs output, never the run: every section lost is listed in
+// Summary().losses, and every line written empty, every head that misses a
+// walk step's name by a letter or two and every file that two items share
+// is a warning.
 
 #include <array>
 #include <cstdint>
@@ -23,25 +26,37 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "components/diagnostics.h"
 #include "components/string_list.h"
 #include "walker/lib_user.h"
 #include "writer/output_file.h"
 #include "writer/placeholder_expansion.h"
+#include "writer/progress_sink.h"
 #include "writer/template_sections.h"
-#include "writer/writer_host.h"
 
 class CModelObject;
 
-// Choices of a run that the window leaves at their defaults.
+// Where and how the writer writes.
 struct WriterOptions {
+  std::string outputFolder;
+  // The extension of every output file; "." is put in front when missing.
+  std::string extension = ".htm";
   // Escape & < > " in property values when the extension is .htm, .html,
   // .xhtml or .xml (letter case ignored). Template text is never changed.
   bool escapeMarkup = true;
   // The encoding of the output files, any name iconv knows; empty: UTF-8.
   std::string encoding;
+};
+
+// The groups a run documents.
+struct RunGroups {
+  bool classes = true;
+  bool structures = true;
+  bool enums = true;
 };
 
 // A section that was not written, with the file it was meant for and why.
@@ -64,21 +79,36 @@ struct WriterSummary {
 
 class CTemplateWriter : public ILibUser {
  public:
-  explicit CTemplateWriter(WriterHost& host, WriterOptions options = {});
+  explicit CTemplateWriter(ProgressSink& progress, WriterOptions options = {});
   ~CTemplateWriter() override;
   CTemplateWriter(const CTemplateWriter&) = delete;
   CTemplateWriter& operator=(const CTemplateWriter&) = delete;
 
-  // Loads the template file into mTemplate. False when it yields no line
-  // (missing, unreadable or empty); the client then reports the path.
-  bool LoadTemplate(const std::string& sTemplateFile);
-  // Uses lines already in memory as the template.
-  void SetTemplate(std::shared_ptr<CStringList> lines);
+  // Loads the template file into mTemplate and warns about its heads that
+  // miss a walk step's name by a letter or two. False when it yields no
+  // line (missing, unreadable, not a regular file or empty); then `why`,
+  // when given, says why the file could not be read, or stays empty when it
+  // was read and holds no line.
+  bool LoadTemplate(const std::string& sTemplateFile, std::string* why = nullptr);
+  // Uses lines already in memory as the template; `file` names it in warnings.
+  void SetTemplate(std::shared_ptr<CStringList> lines, std::string file = {});
+  // Whether the template has a head of a walk step's name, so that a run
+  // writes anything at all.
+  bool HoldsWalkStep() const;
+
+  // Settings for the sections written from now on (a run takes them from
+  // the constructor).
+  void SetOptions(WriterOptions options) { options_ = std::move(options); }
+  const WriterOptions& Options() const { return options_; }
+
+  // Makes the writer, and the walks it makes, add warnings to `sink`
+  // (a list the caller holds); nullptr is ignored.
+  void ShareDiagnostics(std::shared_ptr<Diagnostics> sink);
+  const std::vector<Diagnostic>& Warnings() const { return diagnostics_->Warnings(); }
 
   // One documentation run: empties the five level slots and the summary,
   // walks `sProjectFile` with the groups asked for, closes the last file.
-  void Run(const std::string& sProjectFile, bool fIncludeClasses, bool fIncludeStructures,
-           bool fIncludeEnums);
+  void Run(const std::string& sProjectFile, const RunGroups& groups);
 
   const WriterSummary& Summary() const { return summary_; }
 
@@ -100,7 +130,7 @@ class CTemplateWriter : public ILibUser {
   // The file name, without extension, of the output file started last.
   const std::string& CurrentFile() const { return mCurrentFile; }
   bool IsOutputFileOpen() const { return mOutputFile.IsOpen(); }
-  // The extension in use: the host's, with "." put in front when missing.
+  // The extension in use, with "." put in front when missing.
   std::string Extension() const;
   // Whether property values are escaped for markup with the extension in use.
   bool EscapesValues() const;
@@ -133,16 +163,30 @@ class CTemplateWriter : public ILibUser {
   void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
                 const std::string& sName, int32_t nLevel);
   void Lose(std::string_view section, const std::string& file, const std::string& reason);
+  // A new item begins at `level` (its Start callback, or the one callback
+  // of a parameter, element or constant); `kind` and `name` name it in warnings.
+  void BeginItem(int32_t level, const char* kind, const std::string& name);
+  // How warnings name the item of `level`: member "M" of class "C".
+  std::string Describe(int32_t level) const;
+  // Warns once per path when a second item writes a file of its own name.
+  void CheckOwner(const std::string& path, int32_t level);
+  // Warns once per template line about the lines of `sSection` written empty.
+  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures);
+  // "Class 3 of 10" for the fourth status box.
+  std::string ClassProgress(const std::shared_ptr<CClass>& clss);
   // The path a file name starts: the output folder, the name made safe, the extension.
   std::string OutputPath(const std::string& sFile) const;
   // The path the lines for `sFile` go to now: the current file's when that
   // name is the current one and open (or failed to open), else OutputPath.
   std::string PathFor(const std::string& sFile) const;
 
-  WriterHost& host_;
+  ProgressSink& progress_;
   WriterOptions options_;
+  std::shared_ptr<Diagnostics> diagnostics_ = std::make_shared<Diagnostics>();
 
   CTemplateSections mTemplate;
+  std::string templateFile_;
+  std::set<int32_t> warnedLines_;  // template lines already warned about
   std::array<std::string, 5> mLevelFiles;
   std::string mCurrentFile;
   COutputFile mOutputFile;
@@ -156,4 +200,25 @@ class CTemplateWriter : public ILibUser {
 
   WriterSummary summary_;
   std::set<std::string> startedFiles_;  // the paths in summary_.files, as started
+
+  // The item each level writes for now: a number that tells items apart
+  // and how warnings name it.
+  struct Item {
+    int64_t id = 0;
+    const char* kind = "";
+    std::string name;
+  };
+  std::array<Item, 5> items_;
+  int64_t lastItem_ = 0;
+  // For each path written from an item's own name, the first such item;
+  // the paths already warned about have `id` -1.
+  struct Owner {
+    int64_t id;
+    std::string what;
+  };
+  std::unordered_map<std::string, Owner> owners_;
+
+  // The walk's project, for the class count of the progress box.
+  std::weak_ptr<CProject> project_;
+  size_t classCursor_ = 0;
 };

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_writer_host.h"
+#include "fake_progress.h"
 #include "temp_dir.h"
 
 namespace {
 
 using quorvex_test::CrLf;
-using quorvex_test::FakeWriterHost;
+using quorvex_test::FakeProgress;
 using quorvex_test::ReadFile;
 using quorvex_test::TempDir;
 using quorvex_test::WriteFile;
@@ -32,12 +32,13 @@ class WriterRun : public ::testing::Test {
                     "Attribute VB_Description = \"Uses <b> & 100% of $Name%\"",
                     "Public Function F(ByVal x As Long) As Long", "End Function", "Public Type Pt", "    X As Long",
                     "End Type", "Public Enum Color", "    Red", "End Enum"}));
-    host.folder = out.str();
+    options.outputFolder = out.str();
   }
   void WriteTemplate(std::initializer_list<std::string_view> lines) { WriteFile(src / "t.qvt", CrLf(lines)); }
 
   TempDir src, out;
-  FakeWriterHost host;
+  FakeProgress host;
+  WriterOptions options;
 };
 
 // Every section writes which object it got into the project's file.
@@ -55,9 +56,9 @@ const std::initializer_list<std::string_view> kTrace = {
 
 TEST_F(WriterRun, EachCallbackWritesItsSectionWithItsObject) {
   WriteTemplate(kTrace);
-  CTemplateWriter writer(host);
+  CTemplateWriter writer(host, options);
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-  writer.Run(src / "Lib.vbp", true, true, true);
+  writer.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_FALSE(writer.IsOutputFileOpen());
   EXPECT_EQ(ReadFile(out / "Lib.htm"),
             CrLf({"StartProject Lib", "", "StartClass A 5 Uses &lt;b&gt; &amp; 100% of $Name%", "StartMember F",
@@ -75,12 +76,12 @@ TEST_F(WriterRun, EachCallbackWritesItsSectionWithItsObject) {
 
 TEST_F(WriterRun, StatusTextsAndPendingMessagesInEveryCallback) {
   WriteTemplate({"#StartProject", "x"});
-  CTemplateWriter writer(host);
+  CTemplateWriter writer(host, options);
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-  writer.Run(src / "Lib.vbp", true, true, true);
+  writer.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_EQ(host.log, (Log{"Status=Documenting: Lib", "pending",
                            "Status=Documenting classes ... ", "pending",
-                           "Status2=A", "pending",
+                           "Status2=A", "Percent=Class 1 of 1", "pending",
                            "Status3=F", "pending",
                            "pending",  // Parameter shows nothing
                            "Status3=", "pending",
@@ -103,10 +104,10 @@ TEST_F(WriterRun, StatusTextsAndPendingMessagesInEveryCallback) {
 TEST_F(WriterRun, GroupFilesAreNamedAfterTheProject) {
   WriteTemplate({"#StartClasses", "classes", "#StartStructures", "structures", "#StartEnums", "enums", "#StartClass",
                  "class $Name%", "#EndProject", "end"});
-  host.extension = "txt";
-  CTemplateWriter writer(host);
+  options.extension = "txt";
+  CTemplateWriter writer(host, options);
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-  writer.Run(src / "Lib.vbp", true, true, true);
+  writer.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_EQ(writer.Summary().files,
             (Log{out / "LibClasses.txt", out / "A.txt", out / "LibStructures.txt", out / "LibEnums.txt", out / "Lib.txt"}));
   EXPECT_EQ(ReadFile(out / "LibEnums.txt"), "enums\r\n");
@@ -115,19 +116,20 @@ TEST_F(WriterRun, GroupFilesAreNamedAfterTheProject) {
 TEST_F(WriterRun, IdenticalInputsGiveIdenticalBytes) {
   WriteTemplate(kTrace);
   TempDir second;
-  FakeWriterHost other;
-  other.folder = second.str();
-  CTemplateWriter a(host), b(other);
+  FakeProgress other;
+  WriterOptions secondOptions = options;
+  secondOptions.outputFolder = second.str();
+  CTemplateWriter a(host, options), b(other, secondOptions);
   ASSERT_TRUE(a.LoadTemplate(src / "t.qvt"));
   ASSERT_TRUE(b.LoadTemplate(src / "t.qvt"));
-  a.Run(src / "Lib.vbp", true, true, true);
-  b.Run(src / "Lib.vbp", true, true, true);
+  a.Run(src / "Lib.vbp", RunGroups{});
+  b.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_FALSE(ReadFile(out / "Lib.htm").empty());
   EXPECT_EQ(ReadFile(out / "Lib.htm"), ReadFile(second / "Lib.htm"));
 }
 
 // A host whose status boxes and message processing fail.
-class FailingHost : public FakeWriterHost {
+class FailingHost : public FakeProgress {
  public:
   void SetStatus(StatusBox, const std::string&) override { throw std::runtime_error("status"); }
   void ProcessPendingMessages() override { throw std::runtime_error("messages"); }
@@ -136,22 +138,21 @@ class FailingHost : public FakeWriterHost {
 TEST_F(WriterRun, AFailingStatusOrMessageStepStillWritesTheSection) {
   WriteTemplate({"#StartProject", "p $Name%", "@StartStructure", "s $Name%", "@EndProject", "e"});
   FailingHost failing;
-  failing.folder = out.str();
-  CTemplateWriter writer(failing);
+  CTemplateWriter writer(failing, options);
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-  writer.Run(src / "Lib.vbp", true, true, true);
+  writer.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_EQ(ReadFile(out / "Lib.htm"), CrLf({"p Lib", "s Pt", "e"}));
 }
 
 TEST_F(WriterRun, TemplatesThatYieldNoLines) {
-  CTemplateWriter writer(host);
+  CTemplateWriter writer(host, options);
   EXPECT_FALSE(writer.LoadTemplate(src / "missing.qvt"));
   WriteFile(src / "empty.qvt", "");
   EXPECT_FALSE(writer.LoadTemplate(src / "empty.qvt"));
   // A template without heads opens no file.
   WriteTemplate({"no heads here"});
   EXPECT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-  writer.Run(src / "Lib.vbp", true, true, true);
+  writer.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_TRUE(writer.Summary().files.empty());
   EXPECT_EQ(writer.Summary().classes, 1);
 }

@@ -27,11 +27,11 @@ std::string NameOf(const std::shared_ptr<T>& obj) {
 void CTemplateWriter::Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
                                const std::string& sName, int32_t nLevel) {
   try {
-    for (const auto& [box, text] : status) host_.SetStatus(box, text);
+    for (const auto& [box, text] : status) progress_.SetStatus(box, text);
   } catch (...) {
   }
   try {
-    host_.ProcessPendingMessages();
+    progress_.ProcessPendingMessages();
   } catch (...) {
   }
   try {
@@ -40,8 +40,22 @@ void CTemplateWriter::Callback(std::string_view sSection, const CModelObject* ob
   }
 }
 
+std::string CTemplateWriter::ClassProgress(const std::shared_ptr<CClass>& clss) {
+  auto project = project_.lock();
+  if (!project || !project->Classes()) return {};
+  const auto& classes = *project->Classes();
+  const size_t count = static_cast<size_t>(classes.Count());
+  // The walk goes through the list in order, so the class is found from
+  // where the last one was.
+  while (classCursor_ < count && classes.Item(static_cast<int32_t>(classCursor_ + 1)) != clss) ++classCursor_;
+  if (classCursor_ == count) return {};
+  return "Class " + std::to_string(classCursor_ + 1) + " of " + std::to_string(count);
+}
+
 void CTemplateWriter::StartProject(const std::shared_ptr<CProject>& prj) {
+  project_ = prj;
   std::string name = NameOf(prj);
+  BeginItem(1, "project", name);
   Callback("StartProject", prj.get(), {{StatusBox::Status, "Documenting: " + name}}, name, 1);
 }
 
@@ -53,6 +67,7 @@ void CTemplateWriter::EndProject(const std::shared_ptr<CProject>& prj) {
 
 // StartClasses names its file after the project but gives its section no object.
 void CTemplateWriter::StartClasses(const std::shared_ptr<CProject>& prj) {
+  BeginItem(2, "the list of classes", {});
   Callback("StartClasses", nullptr, {{StatusBox::Status, "Documenting classes ... "}}, NameOf(prj) + "Classes", 2);
 }
 
@@ -61,6 +76,7 @@ void CTemplateWriter::EndClasses(const std::shared_ptr<CProject>& prj) {
 }
 
 void CTemplateWriter::StartStructures(const std::shared_ptr<CProject>& prj) {
+  BeginItem(2, "the list of structures", {});
   Callback("StartStructures", prj.get(), {{StatusBox::Status, "Documenting structures ... "}},
            NameOf(prj) + "Structures", 2);
 }
@@ -71,6 +87,7 @@ void CTemplateWriter::EndStructures(const std::shared_ptr<CProject>& prj) {
 }
 
 void CTemplateWriter::StartEnums(const std::shared_ptr<CProject>& prj) {
+  BeginItem(2, "the list of enumerations", {});
   Callback("StartEnums", prj.get(), {{StatusBox::Status, "Documenting enums ... "}}, NameOf(prj) + "Enums", 2);
 }
 
@@ -81,7 +98,9 @@ void CTemplateWriter::EndEnums(const std::shared_ptr<CProject>& prj) {
 bool CTemplateWriter::StartClass(const std::shared_ptr<CClass>& clss) {
   ++summary_.classes;
   std::string name = NameOf(clss);
-  Callback("StartClass", clss.get(), {{StatusBox::Status2, name}}, name, 3);
+  BeginItem(3, "class", name);
+  Callback("StartClass", clss.get(), {{StatusBox::Status2, name}, {StatusBox::Percent, ClassProgress(clss)}}, name,
+           3);
   return false;
 }
 
@@ -93,6 +112,7 @@ bool CTemplateWriter::EndClass(const std::shared_ptr<CClass>& clss) {
 bool CTemplateWriter::StartMember(const std::shared_ptr<CMember>& mbr) {
   ++summary_.members;
   std::string name = NameOf(mbr);
+  BeginItem(4, "member", name);
   Callback("StartMember", mbr.get(), {{StatusBox::Status3, name}}, name, 4);
   return false;
 }
@@ -103,13 +123,16 @@ bool CTemplateWriter::EndMember(const std::shared_ptr<CMember>& mbr) {
 }
 
 bool CTemplateWriter::Parameter(const std::shared_ptr<CParameter>& prm) {
-  Callback("Parameter", prm.get(), {}, NameOf(prm), 5);
+  std::string name = NameOf(prm);
+  BeginItem(5, "parameter", name);
+  Callback("Parameter", prm.get(), {}, name, 5);
   return false;
 }
 
 bool CTemplateWriter::StartStructure(const std::shared_ptr<CStructure>& strct) {
   ++summary_.structures;
   std::string name = NameOf(strct);
+  BeginItem(3, "structure", name);
   Callback("StartStructure", strct.get(), {{StatusBox::Status2, name}}, name, 3);
   return false;
 }
@@ -121,6 +144,7 @@ bool CTemplateWriter::EndStructure(const std::shared_ptr<CStructure>& strct) {
 
 bool CTemplateWriter::Element(const std::shared_ptr<CElement>& elm) {
   std::string name = NameOf(elm);
+  BeginItem(4, "element", name);
   Callback("Element", elm.get(), {{StatusBox::Status3, name}}, name, 4);
   return false;
 }
@@ -128,6 +152,7 @@ bool CTemplateWriter::Element(const std::shared_ptr<CElement>& elm) {
 bool CTemplateWriter::StartEnum(const std::shared_ptr<CEnum>& enm) {
   ++summary_.enums;
   std::string name = NameOf(enm);
+  BeginItem(3, "enumeration", name);
   Callback("StartEnum", enm.get(), {{StatusBox::Status2, name}}, name, 3);
   return false;
 }
@@ -139,6 +164,7 @@ bool CTemplateWriter::EndEnum(const std::shared_ptr<CEnum>& enm) {
 
 bool CTemplateWriter::Constant(const std::shared_ptr<CConstant>& cnst) {
   std::string name = NameOf(cnst);
+  BeginItem(4, "constant", name);
   Callback("Constant", cnst.get(), {{StatusBox::Status3, name}}, name, 4);
   return false;
 }

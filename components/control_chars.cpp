@@ -1,4 +1,4 @@
-#include "writer/control_chars.h"
+#include "components/control_chars.h"
 
 #include "components/text.h"
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "writer/protected_inputs.h"
+
+// The file that every run leaves in its output folder. A folder that holds
+// it (or nothing at all) may be emptied; any other folder needs `force`.
+inline constexpr const char* kMarkerFile = ".quorvex";
+
+// What checking an output folder found: the files that emptying it would
+// delete, how many of them are not the marker, and whether it holds one.
+struct FolderContents {
+  std::vector<std::string> files;
+  int32_t foreign = 0;
+  bool marked = false;
+  bool created = false;  // the folder did not exist and was made
+};
+
+// Why a folder check or emptying failed.
+enum class FolderProblem {
+  None,
+  NotAFolder,      // the path names something else
+  CannotCreate,    // missing, and could not be made (or making was not allowed)
+  CannotRead,      // cannot be listed
+  NotWritable,
+  HoldsInput,      // holds the project, the template or a class module
+  Unmarked,        // holds files but no marker of an earlier run
+  CannotDelete,
+};
+
+struct FolderCheck {
+  FolderProblem problem = FolderProblem::None;
+  std::string message;  // one line naming the path and what is wrong
+  FolderContents contents;
+};
+
+// Checks that `folder` can take a run's output, without deleting anything:
+// creates it when missing (when `create` allows), refuses it when it holds
+// one of `inputs`, when it holds files but no marker (unless `force`), or
+// when it cannot be listed or written.
+FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs, bool create,
+                              bool force);
+
+// Writes the marker, then deletes the other files that the check listed
+// (links as links; subfolders stay), calling `tick` (when set) between
+// batches so that a window stays live over a large folder. The marker goes
+// first, so a folder whose emptying is cut short is still known as this
+// program's.
+FolderCheck EmptyOutputFolder(const std::string& folder, const FolderContents& contents,
+                              const std::function<void()>& tick = {});
