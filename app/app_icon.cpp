@@ -4,9 +4,14 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+// The resource sits in a static library: it is registered before use, from
+// outside any namespace, as the resource macro requires.
+static void InitResources() { Q_INIT_RESOURCE(quorvex); }
+
+namespace quorvex {
+
 QIcon AppIcon() {
-  // The resource sits in a static library: register it before use.
-  Q_INIT_RESOURCE(quorvex);
+  InitResources();
   QSvgRenderer renderer(QStringLiteral(":/quorvex.svg"));
   QIcon icon;
   if (!renderer.isValid()) return icon;
@@ -20,3 +25,5 @@ QIcon AppIcon() {
   }
   return icon;
 }
+
+}  // namespace quorvex

@@ -11,6 +11,8 @@
 #include "app/ftest_quorvex.h"
 #include "writer/documentation_run.h"
 
+namespace quorvex {
+
 namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
@@ -100,3 +102,5 @@ void FTestQuorvex::closeEvent(QCloseEvent* event) {
   if (running_) closedWhileRunning_ = true;
   event->accept();
 }
+
+}  // namespace quorvex

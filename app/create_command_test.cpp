@@ -18,6 +18,8 @@
 #include "app/test_window.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 using quorvex_test::CrLf;
 using quorvex_test::ReadFile;
 using quorvex_test::TempDir;

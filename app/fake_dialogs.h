@@ -11,6 +11,8 @@
 #include "components/file_dialogs.h"
 #include "components/message_boxes.h"
 
+namespace quorvex {
+
 struct ShownDialog {
   std::string Kind;  // "OpenFile" or "PickFolder"
   std::string Title;
@@ -65,3 +67,5 @@ class FakeMessageBoxes : public MessageBoxes {
   std::vector<ShownMessage> Shown;
   std::function<void()> OnShow;      // runs while the box would be open
 };
+
+}  // namespace quorvex

@@ -18,6 +18,8 @@
 #include "components/string_list.h"
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace {
 
 // The window's inner size in twips.
@@ -280,3 +282,5 @@ void FTestQuorvex::ProcessEventsNow() {
   QCoreApplication::processEvents();
   sinceEvents_.start();
 }
+
+}  // namespace quorvex

@@ -16,6 +16,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace quorvex {
+
 struct EmptyingQuestion;
 struct RunReport;
 
@@ -112,3 +115,5 @@ class FTestQuorvex : public QDialog, public ProgressSink {
   QElapsedTimer sinceEvents_;
   int eventIntervalMs_ = 16;  // one frame at 60 Hz
 };
+
+}  // namespace quorvex

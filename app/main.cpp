@@ -4,6 +4,8 @@
 
 #include "app/quorvex_environment.h"
 
+using namespace quorvex;
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("quorvex");

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+namespace quorvex {
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -57,3 +59,5 @@ MsgBoxResult QtMessageBoxes::Show(const std::string& text, MsgBoxButtons buttons
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok ? MsgBoxResult::OK : MsgBoxResult::Cancel;
 }
+
+}  // namespace quorvex

@@ -3,6 +3,8 @@
 #include "components/file_dialogs.h"
 #include "components/message_boxes.h"
 
+namespace quorvex {
+
 // The toolkit's file and folder dialogs behind FileDialogs.
 class QtFileDialogs : public FileDialogs {
  public:
@@ -17,3 +19,5 @@ class QtMessageBoxes : public MessageBoxes {
   MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
                     const std::string& title) override;
 };
+
+}  // namespace quorvex

@@ -12,6 +12,8 @@
 #include "app/qt_dialogs.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 using quorvex_test::TempDir;
 using quorvex_test::WriteFile;
 

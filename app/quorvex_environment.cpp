@@ -7,6 +7,8 @@
 #include "app/ftest_quorvex.h"
 #include "app/qt_dialogs.h"
 
+namespace quorvex {
+
 namespace MQuorvexEnvironment {
 
 void Main() {
@@ -24,3 +26,5 @@ void Main() {
 }
 
 }  // namespace MQuorvexEnvironment
+
+}  // namespace quorvex

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quorvex {
+
 // The program's start-up module.
 namespace MQuorvexEnvironment {
 
@@ -8,3 +10,5 @@ namespace MQuorvexEnvironment {
 void Main();
 
 }  // namespace MQuorvexEnvironment
+
+}  // namespace quorvex

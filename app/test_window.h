@@ -13,6 +13,8 @@
 #include "app/fake_dialogs.h"
 #include "app/ftest_quorvex.h"
 
+namespace quorvex {
+
 struct TestWindow {
   std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
   std::shared_ptr<FakeMessageBoxes> messages = std::make_shared<FakeMessageBoxes>();
@@ -40,3 +42,5 @@ struct TestWindow {
     button->click();
   }
 };
+
+}  // namespace quorvex

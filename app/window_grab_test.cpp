@@ -10,6 +10,8 @@
 
 #include "app/test_window.h"
 
+using namespace quorvex;
+
 namespace fs = std::filesystem;
 
 class WindowGrabTest : public QObject {

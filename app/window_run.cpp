@@ -18,6 +18,8 @@
 
 #include "app/ftest_quorvex.h"
 
+using namespace quorvex;
+
 namespace {
 
 // Answers every message box with OK; any other than the confirmation means

@@ -19,6 +19,8 @@
 #include "app/test_window.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 using quorvex_test::TempDir;
 using quorvex_test::WriteFile;
 

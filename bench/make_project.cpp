@@ -13,6 +13,7 @@
 
 #include "bench/synthetic_project.h"
 
+
 int main(int argc, char** argv) {
   CLI::App app{"Writes a synthetic VB6 component project for the benchmark."};
   synthetic::ProjectOptions options;

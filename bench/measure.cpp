@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+
 int main(int argc, char** argv) {
   std::string report;
   int first = 1;

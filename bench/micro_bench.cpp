@@ -22,6 +22,8 @@
 #include "writer/placeholder_expansion.h"
 #include "writer/template_sections.h"
 
+using namespace quorvex;
+
 namespace fs = std::filesystem;
 
 namespace {

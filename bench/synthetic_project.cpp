@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+
 namespace fs = std::filesystem;
 
 namespace synthetic {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+namespace quorvex {
+
 using nlohmann::json;
 
 namespace {
@@ -69,3 +71,5 @@ std::string WriteTextFile(const std::string& path, const std::string& text) {
   out.close();
   return out ? "" : "write error";
 }
+
+}  // namespace quorvex

@@ -20,6 +20,8 @@
 #include "components/control_chars.h"
 #include "writer/documentation_run.h"
 
+using namespace quorvex;
+
 namespace {
 
 void Print(std::FILE* out, const std::string& line) {

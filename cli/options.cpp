@@ -7,9 +7,11 @@
 
 #include "cli/exit_status.h"
 #include "components/text.h"
-#include "quorvex_version.h"
+#include <quorvex/quorvex_version.h>
 #include "writer/file_names.h"
 #include "writer/output_encoding.h"
+
+namespace quorvex {
 
 namespace {
 
@@ -93,3 +95,5 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
   }
   return options;
 }
+
+}  // namespace quorvex

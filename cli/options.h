@@ -5,6 +5,8 @@
 
 #include "writer/template_writer.h"
 
+namespace quorvex {
+
 // Everything the command line says about one documentation run.
 struct CliOptions {
   std::string ProjectFile;
@@ -25,3 +27,5 @@ struct CliOptions {
 // help, the version or an error and sets `exitStatus` (0 for --help and
 // --version, 2 for bad arguments) and returns nothing.
 std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus);
+
+}  // namespace quorvex

@@ -6,6 +6,8 @@
 #include "components/text.h"
 #include "components/control_chars.h"
 
+namespace quorvex {
+
 namespace {
 
 // Redrawing more often than this only costs time; the eye sees no more.
@@ -63,3 +65,5 @@ void ProgressDisplay::Clear() {
   std::fflush(out_);
   shown_ = false;
 }
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 
 #include "writer/progress_sink.h"
 
+namespace quorvex {
+
 // The command line's progress: the status texts on one line of standard
 // error that it rewrites in place, control characters drawn as "?". Only on
 // a terminal and when not told to be quiet; otherwise the texts are kept but
@@ -34,3 +36,5 @@ class ProgressDisplay : public ProgressSink {
   bool shown_ = false;
   std::chrono::steady_clock::time_point last_draw_{};
 };
+
+}  // namespace quorvex

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+namespace quorvex {
+
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 bool AskYesNo(const std::string& question) {
@@ -15,3 +17,5 @@ bool AskYesNo(const std::string& question) {
   size_t first = answer.find_first_not_of(" \t");
   return first != std::string::npos && (answer[first] == 'y' || answer[first] == 'Y');
 }
+
+}  // namespace quorvex

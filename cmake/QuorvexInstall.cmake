@@ -6,8 +6,8 @@
 # quorvex` installs the package alone.
 #
 # The public headers keep their folders (include/quorvex/model/project.h and
-# so on) and include one another as "model/...", so a client's include path
-# holds both include/ (for <quorvex/quorvex.h>) and include/quorvex/.
+# so on) and include one another as <quorvex/model/...>, so a client's
+# include path holds include/ alone.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -35,16 +35,15 @@ set(QUORVEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvex)
 
 # The umbrella header, made from the list above so the two cannot drift apart.
 # It lands in generated/quorvex/, so <quorvex/quorvex.h> also works in the tree.
-set(QUORVEX_UMBRELLA_INCLUDES "#include \"quorvex_version.h\"\n")
+set(QUORVEX_UMBRELLA_INCLUDES "#include <quorvex/quorvex_version.h>\n")
 foreach(header ${QUORVEX_PUBLIC_HEADERS})
-  string(APPEND QUORVEX_UMBRELLA_INCLUDES "#include \"${header}\"\n")
+  string(APPEND QUORVEX_UMBRELLA_INCLUDES "#include <quorvex/${header}>\n")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.h.in
   ${PROJECT_BINARY_DIR}/generated/quorvex/quorvex.h @ONLY)
 
 target_include_directories(quorvex PUBLIC
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-  $<INSTALL_INTERFACE:${QUORVEX_INSTALL_INCLUDEDIR}>)
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 # The headers need C++17 (std::variant, std::string_view); clients may use more.
 target_compile_features(quorvex PUBLIC cxx_std_17)
 set_target_properties(quorvex PROPERTIES EXPORT_NAME quorvex)
@@ -60,7 +59,7 @@ foreach(header ${QUORVEX_PUBLIC_HEADERS})
     DESTINATION ${QUORVEX_INSTALL_INCLUDEDIR}/${header_dir} COMPONENT quorvex)
 endforeach()
 install(FILES
-  ${PROJECT_BINARY_DIR}/generated/quorvex_version.h
+  ${PROJECT_BINARY_DIR}/generated/quorvex/quorvex_version.h
   ${PROJECT_BINARY_DIR}/generated/quorvex/quorvex.h
   DESTINATION ${QUORVEX_INSTALL_INCLUDEDIR} COMPONENT quorvex)
 

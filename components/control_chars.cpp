@@ -2,6 +2,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 bool IsControlChar(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 std::string ReplaceControlChars(std::string_view text, char replacement, std::string_view alsoReplace) {
@@ -17,3 +19,5 @@ std::string ReplaceControlChars(std::string_view text, char replacement, std::st
   }
   return out;
 }
+
+}  // namespace quorvex

@@ -16,6 +16,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace decoding {
 
 namespace {
@@ -363,3 +365,5 @@ void DecodeInPlace(std::string& bytes) {
 }
 
 }  // namespace decoding
+
+}  // namespace quorvex

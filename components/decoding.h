@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvex {
+
 // Turns the bytes of a text file into UTF-8 text. A UTF-8 byte-order mark is
 // dropped; UTF-16 with a byte-order mark is decoded; valid UTF-8 stays as it
 // is; anything else is read as Windows-1252, the code page these files were
@@ -89,3 +91,5 @@ class TextLines {
 };
 
 }  // namespace decoding
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 std::vector<std::string> Lines(std::string_view bytes) {

@@ -3,6 +3,8 @@
 #include "components/control_chars.h"
 #include "components/text.h"
 
+namespace quorvex {
+
 std::string Diagnostic::Format() const {
   std::string out = file;
   if (line > 0) out += ":" + std::to_string(line);
@@ -27,3 +29,5 @@ std::string Quote(std::string_view value, size_t limit) {
   std::string shown = ReplaceControlChars(cut ? text::LeftChars(value, limit) : value, '?');
   return "\"" + shown + (cut ? "...\"" : "\"");
 }
+
+}  // namespace quorvex

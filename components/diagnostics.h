@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace quorvex {
+
 // The one way the system tells its user about input it could read only in
 // part: a warning names the file and, where known, the line. Readers, the
 // walker and the writer add to one list per run; a warning never stops a run.
@@ -39,3 +41,5 @@ class Diagnostics {
 // "..." when longer, and control characters shown as "?", so that hostile
 // input gives short, printable messages.
 std::string Quote(std::string_view text, size_t limit = 80);
+
+}  // namespace quorvex

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+namespace quorvex {
+
 // One file-type filter of a file dialog. The default extension is either a
 // text (".vbp", added to a typed name that has none) or a number, which
 // selects no extension.
@@ -55,3 +57,5 @@ class FileDialogs {
   // Shows a folder picker and returns the chosen folder, or the empty text.
   virtual std::string PickFolder(const std::string& title, const std::string& startFolder) = 0;
 };
+
+}  // namespace quorvex

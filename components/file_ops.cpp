@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace quorvex {
+
 namespace fs = std::filesystem;
 
 bool CFileOps::FileExists(const std::string& path, int kind) const {
@@ -36,3 +38,5 @@ bool CFileOps::DeleteFiles(const std::vector<std::string>& files, int) {
   }
   return failed_.empty();
 }
+
+}  // namespace quorvex

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvex {
+
 // File operations shared by the window's Create command and the command line.
 class CFileOps {
  public:
@@ -22,3 +24,5 @@ class CFileOps {
  private:
   std::vector<std::string> failed_;
 };
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 #include "components/file_search.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace fs = std::filesystem;
 using quorvex_test::TempDir;
 using quorvex_test::WriteFile;

@@ -7,6 +7,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace fs = std::filesystem;
 
 bool CFoundFiles::Item(int32_t index, CFoundFile& record) const {
@@ -95,3 +97,5 @@ bool CFileSearch::SearchFolder(const std::string& folder, const std::string& mas
   }
   return ok;
 }
+
+}  // namespace quorvex

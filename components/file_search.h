@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvex {
+
 // One entry found by CFileSearch. The first field names the file.
 struct CFoundFile {
   std::string Path;   // folder and name, usable with CFileOps
@@ -53,3 +55,5 @@ class CFileSearch {
 
 // Whether `name` matches the mask as Search matches it.
 bool MatchesFileMask(const std::string& name, const std::string& mask);
+
+}  // namespace quorvex

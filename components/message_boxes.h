@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quorvex {
+
 enum class MsgBoxButtons { OK, OKCancel };
 enum class MsgBoxIcon { None, Exclamation };
 enum class MsgBoxResult { OK, Cancel };
@@ -16,3 +18,5 @@ class MessageBoxes {
   virtual MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
                             const std::string& title) = 0;
 };
+
+}  // namespace quorvex

@@ -8,6 +8,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace fs = std::filesystem;
 
 namespace PathTools {
@@ -161,3 +163,5 @@ std::string FullPath(const std::string& path) {
 }
 
 }  // namespace PathTools
+
+}  // namespace quorvex

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quorvex {
+
 // Path and file-name operations. Paths written on Windows ("\" separators,
 // any letter case) are opened here as Windows would open them.
 namespace PathTools {
@@ -29,3 +31,5 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder);
 std::string FullPath(const std::string& path);
 
 }  // namespace PathTools
+
+}  // namespace quorvex

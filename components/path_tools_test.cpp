@@ -8,6 +8,8 @@
 #include "components/string_list.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "components/decoding.h"
 
+namespace quorvex {
+
 namespace {
 
 // The lines as items, each a copy of its text.
@@ -68,3 +70,5 @@ std::shared_ptr<CStringList> CStringList::SubList(int32_t first, int32_t last) c
   list->items_.assign(items_.begin() + (first - 1), items_.begin() + last);
   return list;
 }
+
+}  // namespace quorvex

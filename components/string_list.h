@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvex {
+
 // One line of text in a CStringList. Text is UTF-8.
 struct CStringItem {
   std::string Value;
@@ -53,3 +55,5 @@ class CStringList {
  private:
   std::vector<CStringItem> items_;
 };
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 std::vector<std::string> Values(const CStringList& list) {

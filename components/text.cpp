@@ -1,5 +1,7 @@
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace text {
 
 namespace {
@@ -259,3 +261,5 @@ std::string_view MidChars(std::string_view s, size_t start, size_t count) {
 }
 
 }  // namespace text
+
+}  // namespace quorvex

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quorvex {
+
 // Text helpers for UTF-8 text. Offsets are byte offsets into the UTF-8 text
 // unless a name says "Char"; npos means "not found".
 //
@@ -76,3 +78,5 @@ char32_t NextFoldedChar(std::string_view s, size_t& pos);
 void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace text
+
+}  // namespace quorvex

@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+using namespace quorvex;
+
 namespace {
 
 struct CaseCompare {

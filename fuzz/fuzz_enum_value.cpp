@@ -13,6 +13,8 @@
 #include "fuzz/fuzz_support.h"
 #include "model/enum_value.h"
 
+using namespace quorvex;
+
 namespace {
 
 using fuzz::Require;

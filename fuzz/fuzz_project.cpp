@@ -23,6 +23,8 @@
 #include "model/project.h"
 #include "model/structure.h"
 
+using namespace quorvex;
+
 namespace {
 
 using fuzz::Require;

@@ -29,6 +29,8 @@
 #include "writer/template_sections.h"
 #include "writer/template_writer.h"
 
+using namespace quorvex;
+
 namespace {
 
 using fuzz::Require;

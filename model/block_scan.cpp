@@ -4,6 +4,8 @@
 #include "components/text.h"
 #include "model/class_module.h"
 
+namespace quorvex {
+
 namespace block_scan {
 
 namespace {
@@ -81,3 +83,5 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
 }
 
 }  // namespace block_scan
+
+}  // namespace quorvex

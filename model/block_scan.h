@@ -8,6 +8,8 @@
 #include "components/string_list.h"
 #include "components/text.h"
 
+namespace quorvex {
+
 class NClasses;
 
 // The one scan behind the public user-defined types and the public
@@ -58,3 +60,5 @@ void ForEachItemLine(const CStringList& block, F&& f) {
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make);
 
 }  // namespace block_scan
+
+}  // namespace quorvex

@@ -9,6 +9,8 @@
 #include "model/enumeration.h"
 #include "model/structure.h"
 
+using namespace quorvex;
+
 namespace {
 
 using block_test::ClassText;

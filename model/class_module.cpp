@@ -10,6 +10,8 @@
 #include "model/project.h"
 #include "model/property_table.h"
 
+namespace quorvex {
+
 CClass::CClass() : members_(std::make_shared<NMembers>()) {}
 
 CClass::~CClass() = default;
@@ -135,3 +137,5 @@ void NClasses::LoadItems() {
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");
 }
+
+}  // namespace quorvex

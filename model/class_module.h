@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "components/diagnostics.h"
-#include "model/collection.h"
-#include "model/constants.h"
-#include "model/model_object.h"
+#include <quorvex/components/diagnostics.h>
+#include <quorvex/model/collection.h>
+#include <quorvex/model/constants.h>
+#include <quorvex/model/model_object.h>
+
+namespace quorvex {
 
 class CProject;
 class NMembers;
@@ -57,3 +59,5 @@ class NClasses : public NCollection<CClass, CProject> {
  protected:
   void LoadItems() override;
 };
+
+}  // namespace quorvex

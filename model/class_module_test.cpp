@@ -10,6 +10,8 @@
 #include "model/project.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::TempDir;

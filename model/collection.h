@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvex {
+
 // The one pattern behind the seven typed collections: an ordered, 1-based
 // list of TItem owned by a TOwner, empty until Refresh runs its loader.
 // The owner is held without owning it, so dropping a model never leaks even
@@ -65,3 +67,5 @@ class NCollection {
   Items items_;
   std::weak_ptr<TOwner> parent_;
 };
+
+}  // namespace quorvex

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+using namespace quorvex;
+
 namespace {
 
 struct Thing {

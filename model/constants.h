@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quorvex {
+
 // How a class is exposed to other programs (read from its header).
 enum InstancingConstants : int32_t {
   clsPrivate = 1,
@@ -27,3 +29,5 @@ enum ArgModeConstants : int32_t {
   prmByVal = 1,
   prmByRef = 2,
 };
+
+}  // namespace quorvex

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace quorvex {
+
 namespace enum_value {
 namespace {
 
@@ -401,3 +403,5 @@ std::optional<int32_t> Evaluate(std::string_view text, const NameLookup& lookup)
 }
 
 }  // namespace enum_value
+
+}  // namespace quorvex

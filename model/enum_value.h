@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace quorvex {
+
 // Works out the value of an enumeration constant from the text written after
 // its "=", the way VB does when it compiles the enumeration.
 //
@@ -36,3 +38,5 @@ inline constexpr int kMaxDepth = 200;
 std::optional<int32_t> Evaluate(std::string_view text, const NameLookup& lookup);
 
 }  // namespace enum_value
+
+}  // namespace quorvex

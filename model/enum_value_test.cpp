@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace quorvex;
+
 namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

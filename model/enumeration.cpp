@@ -13,6 +13,8 @@
 #include "model/property_table.h"
 #include "model/vb_constants.h"
 
+namespace quorvex {
+
 namespace {
 
 constexpr block_scan::Keywords kEnumKeywords{"Public Enum", "End Enum"};
@@ -170,3 +172,5 @@ void NConstants::LoadItems() {
     earlier.Add(parts.name, value);
   });
 }
+
+}  // namespace quorvex

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "components/diagnostics.h"
-#include "components/string_list.h"
-#include "model/collection.h"
-#include "model/model_object.h"
+#include <quorvex/components/diagnostics.h>
+#include <quorvex/components/string_list.h>
+#include <quorvex/model/collection.h>
+#include <quorvex/model/model_object.h>
+
+namespace quorvex {
 
 class CProject;
 class NConstants;
@@ -77,3 +79,5 @@ class NConstants : public NCollection<CConstant, CEnum> {
  protected:
   void LoadItems() override;
 };
+
+}  // namespace quorvex

@@ -8,6 +8,8 @@
 #include "block_test_project.h"
 #include "model/structure.h"
 
+using namespace quorvex;
+
 namespace {
 
 using block_test::ClassText;

@@ -7,6 +7,8 @@
 #include "model/property_table.h"
 #include "model/signature_text.h"
 
+namespace quorvex {
+
 CMember::CMember() : parameters_(std::make_shared<NParameters>()) {}
 
 CMember::~CMember() = default;
@@ -66,3 +68,5 @@ const std::array<Entry, 8> kMemberProperties{{
 }  // namespace
 
 PropertyValue CMember::GetProperty(std::string_view name) const { return ReadProperty(kMemberProperties, *this, name); }
+
+}  // namespace quorvex

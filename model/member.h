@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "model/collection.h"
-#include "model/constants.h"
-#include "model/model_object.h"
+#include <quorvex/model/collection.h>
+#include <quorvex/model/constants.h>
+#include <quorvex/model/model_object.h>
+
+namespace quorvex {
 
 class CClass;
 class NParameters;
@@ -58,3 +60,5 @@ class NMembers : public NCollection<CMember, CClass> {
  protected:
   void LoadItems() override;
 };
+
+}  // namespace quorvex

@@ -11,6 +11,8 @@
 #include "model/member.h"
 #include "model/signature_text.h"
 
+namespace quorvex {
+
 namespace {
 
 using std::string_view;
@@ -273,3 +275,5 @@ void NMembers::LoadItems() {
     }
   }
 }
+
+}  // namespace quorvex

@@ -5,6 +5,8 @@
 #include "member_test_class.h"
 #include "model/parameter.h"
 
+using namespace quorvex;
+
 namespace {
 
 TEST(Member, NameAndReturnTypeComeFromTheSignature) {

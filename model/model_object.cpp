@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+namespace quorvex {
+
 std::optional<std::string> PropertyText(PropertyValue value) {
   return std::visit(
       [](auto& v) -> std::optional<std::string> {
@@ -25,3 +27,5 @@ std::optional<std::string> CModelObject::GetPropertyText(std::string_view name) 
     return std::nullopt;
   }
 }
+
+}  // namespace quorvex

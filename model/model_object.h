@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+namespace quorvex {
+
 // What reading a property by name gives: nothing (no such property), text, a
 // whole number, a Boolean, or an object (a collection), which has no text form.
 struct PropertyObject {
@@ -31,3 +33,5 @@ class CModelObject {
   // PropertyText(GetProperty(name)).
   std::optional<std::string> GetPropertyText(std::string_view name) const;
 };
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 #include "model/property_table.h"
 #include "model/signature_text.h"
 
+namespace quorvex {
+
 namespace {
 
 // The words of a parameter text, separated by runs of blanks.
@@ -119,3 +121,5 @@ void NParameters::LoadItems() {
     Append(std::move(parameter));
   }
 }
+
+}  // namespace quorvex

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "model/collection.h"
-#include "model/constants.h"
-#include "model/model_object.h"
+#include <quorvex/model/collection.h>
+#include <quorvex/model/constants.h>
+#include <quorvex/model/model_object.h>
+
+namespace quorvex {
 
 class CMember;
 
@@ -41,3 +43,5 @@ class NParameters : public NCollection<CParameter, CMember> {
  protected:
   void LoadItems() override;
 };
+
+}  // namespace quorvex

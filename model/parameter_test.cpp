@@ -8,6 +8,8 @@
 #include "model/member.h"
 #include "member_test_class.h"
 
+using namespace quorvex;
+
 namespace {
 
 using V = std::vector<std::string>;

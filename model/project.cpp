@@ -12,6 +12,8 @@
 #include "model/property_table.h"
 #include "model/structure.h"
 
+namespace quorvex {
+
 CProject::CProject()
     : diagnostics_(std::make_shared<Diagnostics>()),
       classes_(std::make_shared<NClasses>()),
@@ -125,3 +127,5 @@ const std::array<Entry, 6> kProjectProperties{{
 PropertyValue CProject::GetProperty(std::string_view name) const {
   return ReadProperty(kProjectProperties, *this, name);
 }
+
+}  // namespace quorvex

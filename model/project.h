@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "components/diagnostics.h"
-#include "model/model_object.h"
+#include <quorvex/components/diagnostics.h>
+#include <quorvex/model/model_object.h>
+
+namespace quorvex {
 
 class NClasses;
 class NStructures;
@@ -67,3 +69,5 @@ class CProject : public CModelObject, public std::enable_shared_from_this<CProje
   std::shared_ptr<NStructures> structures_;
   std::shared_ptr<NEnums> enums_;
 };
+
+}  // namespace quorvex

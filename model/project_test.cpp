@@ -9,6 +9,8 @@
 #include "model/structure.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::TempDir;

@@ -8,6 +8,8 @@
 #include "components/text.h"
 #include "model/model_object.h"
 
+namespace quorvex {
+
 // One model class's public properties by name. Each class keeps one small
 // static table of these; a read by name goes through ReadProperty.
 template <class T>
@@ -33,3 +35,5 @@ PropertyValue ReadProperty(const Table& table, const T& object, std::string_view
   }
   return std::monostate{};
 }
+
+}  // namespace quorvex

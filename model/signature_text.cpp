@@ -2,6 +2,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace signature_text {
 
 size_t NameStart(std::string_view s) {
@@ -62,3 +64,5 @@ std::vector<Piece> SplitList(std::string_view s, size_t begin, size_t end) {
 }
 
 }  // namespace signature_text
+
+}  // namespace quorvex

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvex {
+
 // Reading the parts of a declaration text such as
 // "Function Area(ByVal r As Double) As Double": where its name starts, where
 // its parameter list stands, and the pieces of a comma-separated list.
@@ -36,3 +38,5 @@ struct Piece {
 std::vector<Piece> SplitList(std::string_view s, size_t begin, size_t end);
 
 }  // namespace signature_text
+
+}  // namespace quorvex

@@ -8,6 +8,8 @@
 #include "model/project.h"
 #include "model/property_table.h"
 
+namespace quorvex {
+
 namespace {
 
 constexpr block_scan::Keywords kTypeKeywords{"Public Type", "End Type"};
@@ -97,3 +99,5 @@ void NElements::LoadItems() {
     Append(std::move(element));
   });
 }
+
+}  // namespace quorvex

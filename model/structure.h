@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "components/string_list.h"
-#include "model/collection.h"
-#include "model/model_object.h"
+#include <quorvex/components/string_list.h>
+#include <quorvex/model/collection.h>
+#include <quorvex/model/model_object.h>
+
+namespace quorvex {
 
 class CProject;
 class NElements;
@@ -70,3 +72,5 @@ class NElements : public NCollection<CElement, CStructure> {
  protected:
   void LoadItems() override;
 };
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 
 #include "block_test_project.h"
 
+using namespace quorvex;
+
 namespace {
 
 using block_test::ClassText;

@@ -5,6 +5,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 std::optional<int32_t> VbConstant(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, int32_t>, 13> kConstants = {{
       {"vbObjectError", -2147221504},
@@ -25,3 +27,5 @@ std::optional<int32_t> VbConstant(std::string_view name) {
     if (text::EqualsNoCase(known, name)) return value;
   return std::nullopt;
 }
+
+}  // namespace quorvex

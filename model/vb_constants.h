@@ -4,7 +4,11 @@
 #include <optional>
 #include <string_view>
 
+namespace quorvex {
+
 // The value of one of VB's own numeric constants that enumerations commonly
 // build on (vbObjectError, the colour constants, vbTrue/vbFalse), letter case
 // ignored; nullopt for any other name.
 std::optional<int32_t> VbConstant(std::string_view name);
+
+}  // namespace quorvex

@@ -18,9 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "quorvex_version.h"
+#include <quorvex/quorvex_version.h>
 #include "run_cli.h"
 #include "temp_dir.h"
+
+using namespace quorvex;
+
+using namespace quorvex;
 
 namespace fs = std::filesystem;
 using quorvex_test::CrLf;

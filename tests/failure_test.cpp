@@ -27,6 +27,10 @@
 #include "writer/template_sections.h"
 #include "writer/template_writer.h"
 
+using namespace quorvex;
+
+using namespace quorvex;
+
 namespace fs = std::filesystem;
 using quorvex_test::CrLf;
 using quorvex_test::FakeObject;

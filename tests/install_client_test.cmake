@@ -288,7 +288,7 @@ expect_text("outline of demo.vbp (pkg-config build)" "${run_output}" "${expected
 file(GLOB_RECURSE headers RELATIVE ${prefix}/include/quorvex ${prefix}/include/quorvex/*.h)
 foreach(header ${headers})
   string(MAKE_C_IDENTIFIER ${header} stem)
-  file(WRITE ${WORK_DIR}/headers/${stem}.cpp "#include \"${header}\"\n")
+  file(WRITE ${WORK_DIR}/headers/${stem}.cpp "#include <quorvex/${header}>\n")
   run("compile ${header} on its own" ${CXX_COMPILER} -std=c++17 -Wall -Wextra -fsyntax-only
     ${cflags} ${WORK_DIR}/headers/${stem}.cpp)
 endforeach()

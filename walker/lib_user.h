@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace quorvex {
+
 class CProject;
 class CClass;
 class CMember;
@@ -72,3 +74,5 @@ class CLibUser : public ILibUser {
   bool EndEnum(const std::shared_ptr<CEnum>&) override { return false; }
   bool Constant(const std::shared_ptr<CConstant>&) override { return false; }
 };
+
+}  // namespace quorvex

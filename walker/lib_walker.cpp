@@ -7,6 +7,8 @@
 #include "model/project.h"
 #include "model/structure.h"
 
+namespace quorvex {
+
 // Every walk step traps its own failures: a failure ends that step, and the
 // step that called it goes on as after a loop that ran to its end. Each
 // collection is refreshed just before its walk, after the callback that
@@ -160,3 +162,5 @@ void CLibWalker::Create(ILibUser& lu, const std::string& sProjectFile, bool fInc
   project_ = std::move(outerProject);
   user_ = outerUser;
 }
+
+}  // namespace quorvex

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "components/diagnostics.h"
-#include "walker/lib_user.h"
+#include <quorvex/components/diagnostics.h>
+#include <quorvex/walker/lib_user.h>
+
+namespace quorvex {
 
 class CProject;
 
@@ -42,3 +44,5 @@ class CLibWalker {
   std::shared_ptr<CProject> project_;
   ILibUser* user_ = nullptr;
 };
+
+}  // namespace quorvex

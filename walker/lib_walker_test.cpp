@@ -17,6 +17,8 @@
 #include "model/structure.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::CrLf;

@@ -4,6 +4,8 @@
 
 #include "components/decoding.h"
 
+namespace quorvex {
+
 namespace {
 
 RunReport Refused(RunRefusal refusal, std::string message, const Diagnostics& diagnostics) {
@@ -101,3 +103,5 @@ std::string LossLine(const WriterLoss& loss) {
   if (loss.section.empty()) return "lost the end of " + Quote(loss.file, 400) + ": " + loss.reason;
   return "lost section " + loss.section + " of " + Quote(loss.file, 400) + ": " + loss.reason;
 }
+
+}  // namespace quorvex

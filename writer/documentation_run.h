@@ -23,6 +23,8 @@
 #include "writer/progress_sink.h"
 #include "writer/template_writer.h"
 
+namespace quorvex {
+
 // What the user is asked before files are deleted.
 struct EmptyingQuestion {
   std::string folder;
@@ -82,3 +84,5 @@ std::string SummaryLine(const RunReport& report);
 
 // One line per loss, as the user sees it.
 std::string LossLine(const WriterLoss& loss);
+
+}  // namespace quorvex

@@ -16,6 +16,8 @@
 #include "writer/placeholder_expansion.h"
 #include "writer/wildcard.h"
 
+using namespace quorvex;
+
 namespace reference {
 
 // A line under expansion: its bytes, and for each byte whether it came from

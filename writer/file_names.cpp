@@ -3,6 +3,8 @@
 #include "components/text.h"
 #include "components/control_chars.h"
 
+namespace quorvex {
+
 namespace {
 
 // "/", "\" and control characters become "_".
@@ -37,3 +39,5 @@ bool IsMarkupExtension(std::string_view ext) {
     if (text::EqualsNoCase(ext, markup)) return true;
   return false;
 }
+
+}  // namespace quorvex

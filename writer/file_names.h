@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quorvex {
+
 // An item name made safe as a file name inside the output folder: "/", "\"
 // and control characters become "_", and a name "." or ".." has its dots
 // replaced by "_", so that no name leads out of the folder.
@@ -18,3 +20,5 @@ std::string NormalizeExtension(std::string_view ext);
 
 // True for the markup extensions .htm, .html, .xhtml and .xml (case ignored).
 bool IsMarkupExtension(std::string_view ext);
+
+}  // namespace quorvex

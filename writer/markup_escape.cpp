@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace quorvex {
+
 namespace {
 
 // The bytes that EscapeMarkup rewrites, as a table: every value byte is tested.
@@ -42,3 +44,5 @@ std::string EscapeMarkup(std::string in) {
   }
   return out;
 }
+
+}  // namespace quorvex

@@ -6,6 +6,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace {
 
 bool IsUtf8Name(const std::string& name) {
@@ -89,3 +91,5 @@ bool IsKnownEncoding(const std::string& name) {
   iconv_close(cd);
   return true;
 }
+
+}  // namespace quorvex

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quorvex {
+
 // Turns UTF-8 text into the bytes of an output encoding through iconv.
 // Characters that the encoding lacks, and bytes that are no UTF-8, become
 // "?". UTF-8 output is the text as it stands, invalid bytes included.
@@ -33,3 +35,5 @@ class CTextEncoder {
 
 // True when iconv can convert UTF-8 into the encoding `name`.
 bool IsKnownEncoding(const std::string& name);
+
+}  // namespace quorvex

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace quorvex {
+
 COutputFile::~COutputFile() {
   std::string ignored;
   Close(ignored);
@@ -57,3 +59,5 @@ bool COutputFile::Close(std::string& reason) {
   encoder_.Close();
   return ok;
 }
+
+}  // namespace quorvex

@@ -6,6 +6,8 @@
 
 #include "writer/output_encoding.h"
 
+namespace quorvex {
+
 // The one output file that is open for appending. Lines are written in the
 // chosen encoding, each followed by a carriage return and a line feed.
 class COutputFile {
@@ -33,3 +35,5 @@ class COutputFile {
   // encoding writes first is left out, so that a continued file holds one.
   bool dropByteOrderMark_ = false;
 };
+
+}  // namespace quorvex

@@ -11,6 +11,8 @@
 #include "components/file_ops.h"
 #include "components/file_search.h"
 
+namespace quorvex {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -91,3 +93,5 @@ FolderCheck EmptyOutputFolder(const std::string& folder, const FolderContents& c
   done.contents = contents;
   return done;
 }
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 
 #include "writer/protected_inputs.h"
 
+namespace quorvex {
+
 // The file that every run leaves in its output folder. A folder that holds
 // it (or nothing at all) may be emptied; any other folder needs `force`.
 inline constexpr const char* kMarkerFile = ".quorvex";
@@ -52,3 +54,5 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
 // program's.
 FolderCheck EmptyOutputFolder(const std::string& folder, const FolderContents& contents,
                               const std::function<void()>& tick = {});
+
+}  // namespace quorvex

@@ -12,6 +12,8 @@
 #include "temp_dir.h"
 #include "writer/template_writer.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::FakeObject;

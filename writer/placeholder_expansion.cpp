@@ -12,6 +12,8 @@
 #include "writer/markup_escape.h"
 #include "writer/wildcard.h"
 
+namespace quorvex {
+
 // The line under expansion is a list of nodes in the order of the line: one
 // per mark character ($ % = ~ ! ? : |) and one per run of other template
 // text between them; a placeholder's "$" node turns into a node that
@@ -422,3 +424,5 @@ bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOpt
     return false;
   }
 }
+
+}  // namespace quorvex

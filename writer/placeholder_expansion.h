@@ -7,6 +7,8 @@
 
 #include "components/string_list.h"
 
+namespace quorvex {
+
 class CModelObject;
 
 // Expansion of placeholders ($Name%) and conditional forms
@@ -44,3 +46,5 @@ struct ExpansionFailure {
 // stopped it; the lines already done keep their new text.
 bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options = {},
                  std::vector<ExpansionFailure>* failures = nullptr);
+
+}  // namespace quorvex

@@ -6,6 +6,8 @@
 
 #include "fake_model_object.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::FakeObject;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quorvex {
+
 // The four status boxes along the bottom of the window.
 enum class StatusBox { Status, Status2, Status3, Percent };
 
@@ -17,3 +19,5 @@ class ProgressSink {
   // Lets the user interface process its pending events once.
   virtual void ProcessPendingMessages() = 0;
 };
+
+}  // namespace quorvex

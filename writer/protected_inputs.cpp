@@ -8,6 +8,8 @@
 #include "model/class_module.h"
 #include "model/project.h"
 
+namespace quorvex {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,3 +63,5 @@ ProtectedInput FindInputIn(const std::string& folder, const std::string& project
                            const std::string& templateFile) {
   return FindInputIn(folder, RunInputFiles(projectFile, templateFile));
 }
+
+}  // namespace quorvex

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvex {
+
 // A file that a run reads and that emptying the output folder would delete.
 struct ProtectedInput {
   std::string Path;
@@ -20,3 +22,5 @@ ProtectedInput FindInputIn(const std::string& folder, const std::vector<Protecte
 // FindInputIn(folder, RunInputFiles(projectFile, templateFile)).
 ProtectedInput FindInputIn(const std::string& folder, const std::string& projectFile,
                            const std::string& templateFile);
+
+}  // namespace quorvex

@@ -8,6 +8,8 @@
 
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::CrLf;

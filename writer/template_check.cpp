@@ -5,6 +5,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 const std::array<std::string_view, 19> kWalkSteps = {
     "StartProject", "EndProject",     "StartClasses", "EndClasses",   "StartStructures",
     "EndStructures", "StartEnums",    "EndEnums",     "StartClass",   "EndClass",
@@ -63,3 +65,5 @@ void WarnNearMisses(const CTemplateSections& sections, const std::string& templa
                            std::string(best) + "?");
   }
 }
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 #include "components/diagnostics.h"
 #include "writer/template_sections.h"
 
+namespace quorvex {
+
 // The names of the walk steps, one per callback, in callback order.
 extern const std::array<std::string_view, 19> kWalkSteps;
 
@@ -17,3 +19,5 @@ bool HoldsWalkStep(const CTemplateSections& sections);
 // away from one ("#StartClas": did you mean StartClass?). Other heads stay
 // silent, since templates use them for comments.
 void WarnNearMisses(const CTemplateSections& sections, const std::string& templateFile, Diagnostics& diagnostics);
+
+}  // namespace quorvex

@@ -4,6 +4,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace {
 
 bool IsMarkLine(const std::string& line) { return !line.empty() && (line[0] == '#' || line[0] == '@'); }
@@ -61,3 +63,5 @@ SectionKindConstants CTemplateSections::GetSectionKind(std::string_view sName) c
     return secNone;
   }
 }
+
+}  // namespace quorvex

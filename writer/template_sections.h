@@ -9,6 +9,8 @@
 
 #include "components/string_list.h"
 
+namespace quorvex {
+
 // How a section's lines are routed to output files.
 enum SectionKindConstants : int32_t {
   secNone = 0,    // no head of the name: nothing is written
@@ -55,3 +57,5 @@ class CTemplateSections {
   std::unordered_map<std::string, Head> heads_;  // key: the name, case folded
   std::vector<HeadLine> headLines_;
 };
+
+}  // namespace quorvex

@@ -7,6 +7,8 @@
 
 #include "components/text.h"
 
+using namespace quorvex;
+
 namespace {
 
 std::shared_ptr<CStringList> Lines(std::initializer_list<const char*> lines) {

@@ -9,6 +9,8 @@
 #include "writer/file_names.h"
 #include "writer/template_check.h"
 
+namespace quorvex {
+
 CTemplateWriter::CTemplateWriter(ProgressSink& progress, WriterOptions options)
     : progress_(progress), options_(std::move(options)) {}
 
@@ -35,7 +37,7 @@ void CTemplateWriter::SetTemplate(std::shared_ptr<CStringList> lines, std::strin
   }
 }
 
-bool CTemplateWriter::HoldsWalkStep() const { return ::HoldsWalkStep(mTemplate); }
+bool CTemplateWriter::HoldsWalkStep() const { return quorvex::HoldsWalkStep(mTemplate); }
 
 void CTemplateWriter::ShareDiagnostics(std::shared_ptr<Diagnostics> sink) {
   if (sink) diagnostics_ = std::move(sink);
@@ -93,13 +95,13 @@ SectionKindConstants CTemplateWriter::GetSectionKind(std::string_view sName) con
 bool CTemplateWriter::ExpandLines(CStringList& lines, const CModelObject* obj) const {
   ExpansionOptions options;
   options.escapeMarkup = EscapesValues();
-  return ::ExpandLines(lines, obj, options);
+  return quorvex::ExpandLines(lines, obj, options);
 }
 
 std::string CTemplateWriter::ExpandLine(std::string_view sLine, const CModelObject* obj) const {
   ExpansionOptions options;
   options.escapeMarkup = EscapesValues();
-  return ::ExpandLine(sLine, obj, options);
+  return quorvex::ExpandLine(sLine, obj, options);
 }
 
 bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
@@ -126,7 +128,7 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
   ExpansionOptions options;
   options.escapeMarkup = EscapesValues();
   std::vector<ExpansionFailure> failures;
-  if (!::ExpandLines(*lines, obj, options, &failures)) {
+  if (!quorvex::ExpandLines(*lines, obj, options, &failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
@@ -223,3 +225,5 @@ void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vecto
                                                 failure.why);
   }
 }
+
+}  // namespace quorvex

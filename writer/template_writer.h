@@ -38,6 +38,8 @@
 #include "writer/progress_sink.h"
 #include "writer/template_sections.h"
 
+namespace quorvex {
+
 class CModelObject;
 
 // Where and how the writer writes.
@@ -222,3 +224,5 @@ class CTemplateWriter : public ILibUser {
   std::weak_ptr<CProject> project_;
   size_t classCursor_ = 0;
 };
+
+}  // namespace quorvex

@@ -13,6 +13,8 @@
 #include "fake_progress.h"
 #include "temp_dir.h"
 
+using namespace quorvex;
+
 namespace {
 
 using quorvex_test::CrLf;

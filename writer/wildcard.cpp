@@ -5,6 +5,8 @@
 
 #include "components/text.h"
 
+namespace quorvex {
+
 namespace {
 
 struct Token {
@@ -108,3 +110,5 @@ bool WildcardMatch(std::string_view value, std::string_view pattern) {
   while (t < tokens.size() && tokens[t].kind == Token::Star) ++t;
   return t == tokens.size();
 }
+
+}  // namespace quorvex

@@ -11,6 +11,8 @@
 #include "model/structure.h"
 #include "writer/template_writer.h"
 
+namespace quorvex {
+
 namespace {
 
 template <class T>
@@ -168,3 +170,5 @@ bool CTemplateWriter::Constant(const std::shared_ptr<CConstant>& cnst) {
   Callback("Constant", cnst.get(), {{StatusBox::Status3, name}}, name, 4);
   return false;
 }
+
+}  // namespace quorvex

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+using namespace quorvex;
+
 namespace {
 
 const char* InstancingName(InstancingConstants instancing) {

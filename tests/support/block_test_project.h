@@ -13,6 +13,8 @@
 #include "model/project.h"
 #include "temp_dir.h"
 
+namespace quorvex {
+
 namespace block_test {
 
 // The header lines VB writes at the top of an exposed class module.
@@ -50,3 +52,5 @@ struct Project {
 };
 
 }  // namespace block_test
+
+}  // namespace quorvex

@@ -11,6 +11,8 @@
 #include "components/text.h"
 #include "model/model_object.h"
 
+namespace quorvex {
+
 namespace quorvex_test {
 
 class FakeObject : public CModelObject {
@@ -29,3 +31,5 @@ class FakeObject : public CModelObject {
 };
 
 }  // namespace quorvex_test
+
+}  // namespace quorvex

@@ -8,6 +8,8 @@
 
 #include "writer/progress_sink.h"
 
+namespace quorvex {
+
 namespace quorvex_test {
 
 class FakeProgress : public ProgressSink {
@@ -22,3 +24,5 @@ class FakeProgress : public ProgressSink {
 };
 
 }  // namespace quorvex_test
+
+}  // namespace quorvex

@@ -11,6 +11,8 @@
 #include "model/project.h"
 #include "temp_dir.h"
 
+namespace quorvex {
+
 namespace member_test {
 
 inline const char* const kHeader =
@@ -49,3 +51,5 @@ class TestClass {
 };
 
 }  // namespace member_test
+
+}  // namespace quorvex

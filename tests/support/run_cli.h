@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvex {
+
 namespace quorvex_test {
 
 struct CliResult {
@@ -91,3 +93,5 @@ inline std::string Shown(const CliResult& r) {
 }
 
 }  // namespace quorvex_test
+
+}  // namespace quorvex

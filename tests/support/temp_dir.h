@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace quorvex {
+
 namespace quorvex_test {
 
 // A fresh folder under the system's temporary folder, removed with all its
@@ -64,3 +66,5 @@ inline std::string CrLf(std::initializer_list<std::string_view> lines) {
 }
 
 }  // namespace quorvex_test
+
+}  // namespace quorvex
