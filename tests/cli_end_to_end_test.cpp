@@ -24,8 +24,6 @@
 
 using namespace quorvex;
 
-using namespace quorvex;
-
 namespace fs = std::filesystem;
 using quorvex_test::CrLf;
 using quorvex_test::ReadFile;

@@ -23,16 +23,18 @@
 #include "model/structure.h"
 #include "run_cli.h"
 #include "temp_dir.h"
+#include "vb_fixtures.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/template_sections.h"
 #include "writer/template_writer.h"
 
 using namespace quorvex;
 
-using namespace quorvex;
-
 namespace fs = std::filesystem;
+using quorvex_test::ClassText;
 using quorvex_test::CrLf;
+using quorvex_test::Subs;
+using quorvex_test::WriteProject;
 using quorvex_test::FakeObject;
 using quorvex_test::ReadFile;
 using quorvex_test::TempDir;
@@ -41,29 +43,6 @@ using quorvex_test::WriteFile;
 namespace {
 
 // --- Fixtures ------------------------------------------------------------------
-
-// The text of an exposed, creatable multi-use class module with `body` below
-// its header, as VB6 saves it.
-std::string ClassText(const std::string& name, const std::string& body) {
-  return CrLf({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END"}) + "Attribute VB_Name = \"" + name +
-         "\"\r\n" + CrLf({"Attribute VB_Creatable = True", "Attribute VB_Exposed = True", "Option Explicit"}) + body;
-}
-
-// One member per name: "Public Sub <name>(ByVal x As Long)".
-std::string Subs(const std::vector<std::string>& names) {
-  std::string body;
-  for (const std::string& name : names) body += "Public Sub " + name + "(ByVal x As Long)\r\nEnd Sub\r\n";
-  return body;
-}
-
-// Writes `dir`/P.vbp with the title and the class lines as given.
-std::string WriteProject(const TempDir& dir, const std::string& title, const std::vector<std::string>& classLines) {
-  std::string vbp = "Type=OleDll\r\n";
-  for (const std::string& line : classLines) vbp += line + "\r\n";
-  vbp += "Title=\"" + title + "\"\r\n";
-  WriteFile(dir / "P.vbp", vbp);
-  return dir / "P.vbp";
-}
 
 // A template whose every section starts a file of its own item, so that each
 // item name becomes a file name.
