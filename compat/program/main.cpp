@@ -1,0 +1,91 @@
+// quorvex-compat: does the new version of a component keep its compiled
+// clients working?
+//
+//   quorvex-compat [--format text|json|markdown] [--fail-on break|source|any] OLD NEW
+//
+// OLD may be REV:path/to/Project.vbp, read from the git repository that NEW
+// is in. Exit status: 1 when a difference at the --fail-on level or worse
+// was found, 0 otherwise, 2 for bad input.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "compat/compat_report.h"
+#include "compat/revision_source.h"
+#include "components/decoding.h"
+
+using namespace quorvex;
+
+namespace {
+
+constexpr int kExitClean = 0, kExitFound = 1, kExitBadInput = 2;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "quorvex-compat: %s\n", message.c_str());
+  return kExitBadInput;
+}
+
+// A temporary folder for an old revision, removed when the run ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-compat-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string before, after, format = "text", failOn = "break";
+  CLI::App app{"Lists the differences of the public interface between two versions of a VB6 component.",
+               "quorvex-compat"};
+  app.add_option("OLD", before, "the old project file, or REV:path/to/Project.vbp")->required();
+  app.add_option("NEW", after, "the new project file")->required();
+  app.add_option("--format", format, "text, json or markdown")
+      ->check(CLI::IsMember({"text", "json", "markdown"}))
+      ->capture_default_str();
+  app.add_option("--fail-on", failOn, "exit 1 at this level or worse: break, source or any")
+      ->check(CLI::IsMember({"break", "source", "any"}))
+      ->capture_default_str();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? kExitClean : kExitBadInput;
+  }
+  try {
+    if (std::string why = decoding::ReadProblem(after); !why.empty())
+      return Fail("cannot read project file \"" + after + "\": " + why);
+    ScratchFolder scratch;
+    std::string oldProject = before;
+    if (std::optional<RevisionSpec> spec = ParseRevisionSpec(before)) {
+      if (scratch.Path().empty()) return Fail("cannot make a temporary folder");
+      std::string error;
+      oldProject = ExtractRevision(*spec, after, scratch.Path(), error);
+      if (oldProject.empty()) return Fail(error);
+    } else if (std::string why = decoding::ReadProblem(before); !why.empty()) {
+      return Fail("cannot read project file \"" + before + "\": " + why);
+    }
+    CompatReport report = CompareProjects(oldProject, after);
+    report.before = before;
+    const std::string text = format == "json" ? FormatJson(report)
+                             : format == "markdown" ? FormatMarkdown(report)
+                                                    : FormatText(report);
+    std::fputs(text.c_str(), stdout);
+    const Impact level = failOn == "any" ? Impact::Compatible : failOn == "source" ? Impact::Source : Impact::Break;
+    return report.Holds(level) ? kExitFound : kExitClean;
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}
