@@ -1,7 +1,9 @@
 #include "compat/compare.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "components/text.h"
 #include "model/constants.h"
@@ -72,6 +74,43 @@ class Unread {
  private:
   std::vector<std::string> names_;
 };
+
+// A type as both versions can name it: without the component's own library
+// name in front ("Lib.Shape" is "Shape" to VB).
+std::string PlainType(const std::string& type, const std::string& library) {
+  if (!library.empty() && type.size() > library.size() + 1 && type[library.size()] == '.' &&
+      text::EqualsNoCase(std::string_view(type).substr(0, library.size()), library))
+    return type.substr(library.size() + 1);
+  return type;
+}
+
+// Whether two type names may name different types. A type of another
+// library that a compiled component cannot name (empty) matches anything.
+bool TypesDiffer(const std::string& a, const std::string& libraryA, const std::string& b,
+                 const std::string& libraryB) {
+  if (a.empty() || b.empty()) return false;
+  return !text::EqualsNoCase(PlainType(a, libraryA), PlainType(b, libraryB));
+}
+
+// A literal default as a plain number or text ("-1&" and "-1" agree);
+// nothing for a named constant or an expression, which are not compared.
+std::optional<std::string> LiteralValue(const std::string& text) {
+  std::string t(text::Trim(text));
+  if (t.empty()) return t;
+  if (t.front() == '"') return t;
+  if (text::EqualsNoCase(t, "True") || text::EqualsNoCase(t, "False")) return std::string(text::EqualsNoCase(t, "True") ? "-1" : "0");
+  while (!t.empty() && std::string_view("&%!#@").find(t.back()) != std::string_view::npos) t.pop_back();
+  const size_t start = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (start == t.size()) return std::nullopt;
+  for (size_t i = start; i < t.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(t[i])) && t[i] != '.') return std::nullopt;
+  return t;
+}
+
+bool DefaultsDiffer(const std::string& a, const std::string& b) {
+  std::optional<std::string> x = LiteralValue(a), y = LiteralValue(b);
+  return x && y && *x != *y;
+}
 
 template <class T>
 const T* FindNamed(const std::vector<T>& items, const std::string& name) {
@@ -167,7 +206,7 @@ class Comparer {
     if (old.kind != now.kind)
       Add(AddsAccess(old.kind, now.kind) ? Impact::Compatible : Impact::Break, item, "kind changed",
           KindName(old.kind), KindName(now.kind), now.file, now.line);
-    if (!text::EqualsNoCase(old.returnType, now.returnType))
+    if (TypesDiffer(old.returnType, before_.library, now.returnType, after_.library))
       Add(Impact::Break, item, "return type changed", old.returnType, now.returnType, now.file, now.line);
     if (old.description != now.description)
       Add(Impact::Compatible, item, "description changed", old.description, now.description, now.file, now.line);
@@ -199,7 +238,7 @@ class Comparer {
       const ApiParameter& b = now.parameters[i];
       const std::string at = item + "(" + b.name + ")";
       auto flag = [](bool v) { return std::string(v ? "True" : "False"); };
-      if (!text::EqualsNoCase(a.type, b.type))
+      if (TypesDiffer(a.type, before_.library, b.type, after_.library))
         Add(Impact::Break, at, "parameter type changed", a.type, b.type, now.file, now.line);
       if (a.mode != b.mode)
         Add(Impact::Break, at, "passing changed", a.mode == prmByVal ? "ByVal" : "ByRef",
@@ -212,7 +251,7 @@ class Comparer {
         Add(Impact::Source, at, text::EqualsNoCase(a.name, b.name) ? "parameter's letter case changed"
                                                                     : "parameter renamed",
             a.name, b.name, now.file, now.line);
-      if (a.optional && b.optional && a.defaultValue != b.defaultValue)
+      if (a.optional && b.optional && DefaultsDiffer(a.defaultValue, b.defaultValue))
         Add(Impact::Source, at, "default value changed", a.defaultValue, b.defaultValue, now.file, now.line);
     }
     for (size_t i = common; i < now.parameters.size(); ++i)
@@ -254,7 +293,7 @@ class Comparer {
         continue;
       }
       CompareCase(item, was->name, field.name, now.file, now.line);
-      if (was->value != field.value)
+      if (layout ? TypesDiffer(was->value, before_.library, field.value, after_.library) : was->value != field.value)
         Add(Impact::Break, item, layout ? "element type changed" : "value changed", was->value, field.value,
             now.file, now.line);
       const size_t oldIndex = static_cast<size_t>(was - old.fields.data());

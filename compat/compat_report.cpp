@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "compat/binary_interface.h"
+
 namespace quorvex {
 
 bool CompatReport::Holds(Impact level) const {
@@ -14,8 +16,11 @@ CompatReport CompareProjects(const std::string& before, const std::string& after
   CompatReport report;
   report.before = before;
   report.after = after;
-  const ApiProject old = ReadInterface(before);
-  const ApiProject now = ReadInterface(after);
+  auto read = [](const std::string& file) {
+    return IsCompiledComponent(file) ? ReadBinaryInterface(file) : ReadInterface(file);
+  };
+  const ApiProject old = read(before);
+  const ApiProject now = read(after);
   report.differences = CompareInterfaces(old, now);
   report.warnings = old.warnings;
   report.warnings.insert(report.warnings.end(), now.warnings.begin(), now.warnings.end());

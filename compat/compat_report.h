@@ -20,8 +20,9 @@ struct CompatReport {
   bool Holds(Impact level) const;
 };
 
-// Reads both projects and compares their public interfaces. A module file
-// missing on one side is a warning, and its items are not compared.
+// Reads both versions and compares their public interfaces. Either may be a
+// project file or a compiled component (DLL, OCX, EXE or .tlb). A module
+// file missing on one side is a warning, and its items are not compared.
 CompatReport CompareProjects(const std::string& before, const std::string& after);
 
 // One line per difference: "FILE:LINE: break: Shape.Area(r): parameter type

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "components/decoding.h"
+#include "components/text.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
@@ -38,6 +39,15 @@ ApiBlock BlockOf(const TBlock& block, const std::shared_ptr<TFields>& fields, Fi
   return out;
 }
 
+// The "Name=" line's value: the library name clients qualify types with.
+std::string LibraryName(const std::string& projectFile) {
+  decoding::TextLines lines;
+  if (!lines.Load(projectFile)) return {};
+  for (size_t i = 0; i < lines.Count(); ++i)
+    if (text::StartsWithNoCase(lines[i], "Name=")) return text::RemoveChar(text::Trim(lines[i].substr(5)), '"');
+  return {};
+}
+
 }  // namespace
 
 ApiProject ReadInterface(const std::string& projectFile) {
@@ -45,6 +55,7 @@ ApiProject ReadInterface(const std::string& projectFile) {
   api.file = projectFile;
   auto project = std::make_shared<CProject>();
   if (!project->ConstructObject(projectFile)) return api;
+  api.library = LibraryName(projectFile);
   auto classes = project->Classes();
   classes->Refresh();
   for (const auto& cls : *classes) {

@@ -13,7 +13,7 @@ namespace quorvex {
 // side without either model staying bound.
 struct ApiParameter {
   std::string name;
-  std::string type;
+  std::string type;  // empty: a type of another library that a binary cannot name
   std::string defaultValue;
   bool optional = false;
   bool paramArray = false;
@@ -55,6 +55,7 @@ struct ApiBlock {  // a structure or an enumeration
 
 struct ApiProject {
   std::string file;
+  std::string library;  // the library name types may be qualified with ("Lib" of "Lib.Shape")
   std::vector<ApiClass> classes;  // public classes only
   std::vector<ApiBlock> structures;
   std::vector<ApiBlock> enums;

@@ -2,9 +2,12 @@
 // clients working?
 //
 //   quorvex-compat [--format text|json|markdown] [--fail-on break|source|any] OLD NEW
+//   quorvex-compat --against-binary PROJECT.vbp
 //
-// OLD may be REV:path/to/Project.vbp, read from the git repository that NEW
-// is in. Exit status: 1 when a difference at the --fail-on level or worse
+// OLD and NEW are project files or compiled components; OLD may be
+// REV:path/to/Project.vbp, read from the git repository that NEW is in.
+// --against-binary compares a project with the compiled file its
+// "CompatibleEXE32=" line names, as VB's binary compatibility does. Exit status: 1 when a difference at the --fail-on level or worse
 // was found, 0 otherwise, 2 for bad input.
 
 #include <CLI/CLI.hpp>
@@ -12,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "compat/binary_interface.h"
 #include "compat/compat_report.h"
 #include "compat/revision_source.h"
 #include "components/decoding.h"
@@ -48,11 +53,17 @@ class ScratchFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string before, after, format = "text", failOn = "break";
+  std::vector<std::string> files;
+  std::string format = "text", failOn = "break";
+  bool againstBinary = false;
   CLI::App app{"Lists the differences of the public interface between two versions of a VB6 component.",
                "quorvex-compat"};
-  app.add_option("OLD", before, "the old project file, or REV:path/to/Project.vbp")->required();
-  app.add_option("NEW", after, "the new project file")->required();
+  app.add_option("OLD NEW", files, "the old version (a project, a compiled component, or REV:path/to/Project.vbp) "
+                                   "and the new one")
+      ->required()
+      ->expected(1, 2);
+  app.add_flag("--against-binary", againstBinary,
+               "compare one project with the compiled file its CompatibleEXE32= line names");
   app.add_option("--format", format, "text, json or markdown")
       ->check(CLI::IsMember({"text", "json", "markdown"}))
       ->capture_default_str();
@@ -63,6 +74,13 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kExitClean : kExitBadInput;
+  }
+  if (files.size() != (againstBinary ? 1u : 2u))
+    return Fail(againstBinary ? "--against-binary takes one project file" : "OLD and NEW are both needed");
+  std::string before = files.front(), after = files.back();
+  if (againstBinary) {
+    before = CompatibleBinaryOf(after);
+    if (before.empty()) return Fail("project file \"" + after + "\" names no compiled file (CompatibleEXE32=)");
   }
   try {
     if (std::string why = decoding::ReadProblem(after); !why.empty())
