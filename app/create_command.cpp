@@ -37,7 +37,7 @@ std::string ProblemLines(const RunReport& report) {
 
 // Refused before the folder was touched: the message says so.
 bool NothingDeleted(RunRefusal refusal) {
-  return refusal != RunRefusal::Emptying && refusal != RunRefusal::Failed && refusal != RunRefusal::Cancelled;
+  return refusal != RunRefusal::Emptying && refusal != RunRefusal::Failed;
 }
 
 }  // namespace
@@ -133,9 +133,11 @@ void FTestQuorvex::ShowSummary(const RunReport& report) {
   std::string files = "Wrote " + Counted(static_cast<int64_t>(w.files.size()), "file", "files");
   if (!report.warnings.empty())
     files += ", " + Counted(static_cast<int64_t>(report.warnings.size()), "warning", "warnings");
-  if (!w.losses.empty()) files += ", " + Counted(static_cast<int64_t>(w.losses.size()), "section lost", "sections lost");
+  if (!w.losses.empty())
+    files += ", " + Counted(static_cast<int64_t>(w.losses.size()), "section lost", "sections lost");
   SetStatus(StatusBox::Status, files);
-  SetStatus(StatusBox::Status2, Counted(w.classes, "class", "classes") + ", " + Counted(w.members, "member", "members"));
+  SetStatus(StatusBox::Status2,
+            Counted(w.classes, "class", "classes") + ", " + Counted(w.members, "member", "members"));
   SetStatus(StatusBox::Status3,
             Counted(w.structures, "structure", "structures") + ", " + Counted(w.enums, "enumeration", "enumerations"));
   char seconds[32];

@@ -550,14 +550,16 @@ void CreateCommandTest::sameReportAsTheCommandLine() {
   const QJsonObject report = QJsonDocument::fromJson(Q(ReadFile(dir / "report.json")).toUtf8()).object();
 
   QStringList reported;
-  for (const QJsonValue& file : report["files"].toArray()) reported << Q(fs::path(file.toString().toStdString()).filename());
+  for (const QJsonValue& file : report["files"].toArray())
+    reported << Q(fs::path(file.toString().toStdString()).filename());
   reported << ".quorvex";
   reported.sort();
   QCOMPARE(Entries(out), reported);
   for (const auto& [name, content] : byWindow) QVERIFY2(ReadFile(out / name) == content, name.c_str());
 
   const QJsonObject counts = report["counts"].toObject();
-  QCOMPARE(w.text("txtStatus2"), QString("%1 classes, %2 members").arg(counts["classes"].toInt()).arg(counts["members"].toInt()));
+  QCOMPARE(w.text("txtStatus2"),
+           QString("%1 classes, %2 members").arg(counts["classes"].toInt()).arg(counts["members"].toInt()));
   QCOMPARE(w.text("txtStatus3"),
            QString("%1 structures, %2 enumerations").arg(counts["structures"].toInt()).arg(counts["enums"].toInt()));
   const QJsonArray warnings = report["warnings"].toArray();

@@ -187,7 +187,8 @@ void FTestQuorvex::Form_Load() {
       QLineEdit* box;
       int kind;
       const char* what;
-    } targets[] = {{txtProjectFile, 1, "project file"}, {txtTemplate, 1, "template"}, {txtOutFolder, 0, "output folder"}};
+    } targets[] = {
+        {txtProjectFile, 1, "project file"}, {txtTemplate, 1, "template"}, {txtOutFolder, 0, "output folder"}};
     CFileOps ops;
     for (size_t i = 0; i < paths.size(); ++i) {
       if (i >= 3) {
@@ -199,9 +200,9 @@ void FTestQuorvex::Form_Load() {
       if (ops.FileExists(full, targets[i].kind)) {
         targets[i].box->setText(Q(full));
       } else {
-        const bool other = ops.FileExists(full, 1 - targets[i].kind);
-        ReportArgument(std::string(targets[i].what) + " " + Quote(full, 400) +
-                       (other ? (targets[i].kind == 0 ? " is not a folder" : " is not a file") : " names nothing"));
+        const char* wrongKind = targets[i].kind == 0 ? " is not a folder" : " is not a file";
+        const bool otherKind = ops.FileExists(full, 1 - targets[i].kind);
+        ReportArgument(std::string(targets[i].what) + " " + Quote(full, 400) + (otherKind ? wrongKind : " names nothing"));
       }
     }
   } catch (...) {
