@@ -202,7 +202,8 @@ void FTestQuorvex::Form_Load() {
       } else {
         const char* wrongKind = targets[i].kind == 0 ? " is not a folder" : " is not a file";
         const bool otherKind = ops.FileExists(full, 1 - targets[i].kind);
-        ReportArgument(std::string(targets[i].what) + " " + Quote(full, 400) + (otherKind ? wrongKind : " names nothing"));
+        ReportArgument(std::string(targets[i].what) + " " + Quote(full, 400) +
+                       (otherKind ? wrongKind : " names nothing"));
       }
     }
   } catch (...) {
