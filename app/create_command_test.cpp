@@ -118,6 +118,7 @@ class CreateCommandTest : public QObject {
   void runShowsProgressWithTheInputsDisabled();
   void emptyingALargeFolderKeepsTheWindowLive();
   void lossesAndWarningsAreShown();
+  void aLongListIsCut();
   void closingDuringARunLetsItFinish();
   void sameReportAsTheCommandLine();
 };
@@ -485,6 +486,24 @@ void CreateCommandTest::lossesAndWarningsAreShown() {
   w.get<QPushButton>("cmdPickOutFolder")->click();
   w.create();
   QCOMPARE(Entries(out).size(), 12);
+}
+
+// Beyond twenty, warnings are counted, not listed; the status box counts
+// them all.
+void CreateCommandTest::aLongListIsCut() {
+  TempDir dir;
+  const std::string project = WriteProject(dir.path() / "src", 1);
+  std::string templ = "#StartProject\r\n";
+  for (int i = 0; i < 25; ++i) templ += "$Missing" + std::to_string(i) + "%\r\n";
+  WriteFile(dir / "t.qvt", templ);
+  fs::create_directory(dir.path() / "out");
+  Window w(project, dir / "t.qvt", dir / "out");
+  w.create();
+
+  QCOMPARE(w.text("txtStatus"), QString("Wrote 1 file, 25 warnings"));
+  const std::string& text = w.messages->Shown.at(0).Text;
+  QVERIFY2(Contains(text, ":21: warning:") && !Contains(text, ":22: warning:"), text.c_str());
+  QVERIFY2(Contains(text, "... and 5 more\r\n"), text.c_str());
 }
 
 // The program's window deletes itself when closed; closed during a run, it

@@ -26,8 +26,9 @@ struct RunReport;
 
 // The main window: collects the project file, the template, the output
 // folder, the groups to include and the extension, and runs the Create
-// command. The documentation itself is written by the template writer; the
-// window is its host (output folder, extension, status boxes, events).
+// command. The documentation run (writer/documentation_run.h) does the work;
+// the window describes the run, asks its question, shows its progress in the
+// status boxes and shows its report.
 //
 // A dialog class so that Enter presses the default button (Create); it is
 // shown as an ordinary top-level window without an owner.
