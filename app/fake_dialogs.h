@@ -49,23 +49,30 @@ struct ShownMessage {
   MsgBoxButtons Buttons;
   MsgBoxIcon Icon;
   std::string Title;
+  MsgBoxResult Default;
 };
 
 class FakeMessageBoxes : public MessageBoxes {
  public:
-  MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
-                    const std::string& title) override {
-    Shown.push_back({text, buttons, icon, title});
+  MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon, const std::string& title,
+                    MsgBoxResult defaultButton) override {
+    Shown.push_back({text, buttons, icon, title, defaultButton});
     if (OnShow) OnShow();
     if (Answers.empty()) return MsgBoxResult::OK;
     MsgBoxResult answer = Answers.front();
     Answers.pop_front();
     return answer;
   }
+  bool OpenFolder(const std::string& folder) override {
+    Opened.push_back(folder);
+    return OpenWorks;
+  }
 
   std::deque<MsgBoxResult> Answers;  // OK when none is left
   std::vector<ShownMessage> Shown;
   std::function<void()> OnShow;      // runs while the box would be open
+  std::vector<std::string> Opened;   // folders asked to be opened
+  bool OpenWorks = true;
 };
 
 }  // namespace quorvex

@@ -9,14 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 #include <initializer_list>
 
 #include "app/app_icon.h"
+#include "app/command_line.h"
 #include "app/twips.h"
+#include "components/diagnostics.h"
 #include "components/file_ops.h"
 #include "components/path_tools.h"
-#include "components/string_list.h"
-#include "components/text.h"
 
 namespace quorvex {
 
@@ -83,6 +84,10 @@ void FTestQuorvex::BuildControls() {
     frame = Named(new QGroupBox(caption, this), frameName);
     place(frame, 60, top, 8355, 795);
     box = LockedBox(frame, boxName, kPathBoxGrey);
+    // Disabled during a run, the path stays as readable as before.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    box->setPalette(palette);
     place(box, 120, 300, 7005, 285);
     button = Named(new QPushButton("Browse ...", frame), buttonName);
     place(button, 7230, 270, 1005, 345);
@@ -130,6 +135,8 @@ void FTestQuorvex::BuildControls() {
   place(txtStatus3, 5100, 5370, 2500, 285);
   txtPercent = LockedBox(this, "txtPercent", buttonFace);
   place(txtPercent, 7650, 5370, 850, 285);
+  // The status boxes only show; Tab passes them by.
+  for (QLineEdit* box : {txtStatus, txtStatus2, txtStatus3, txtPercent}) box->setFocusPolicy(Qt::NoFocus);
 
   FitFont();
 
@@ -170,32 +177,52 @@ void FTestQuorvex::ConnectEvents() {
   connect(cmdCreate, &QPushButton::clicked, this, &FTestQuorvex::cmdCreate_Click);
 }
 
-// The command line: up to three paths separated by ",", in the order project
-// file, template, output folder. A piece that names nothing of its kind is
-// skipped; the first missing piece ends the reading.
+// The command line gives the project file, the template and the output
+// folder (see WindowPaths). A path that names nothing of its kind leaves its
+// box empty and is reported, as is anything after the third.
 void FTestQuorvex::Form_Load() {
   try {
-    CStringList pieces;
-    pieces.Split(env_.CommandLine, ",");
-    for (CStringItem& piece : pieces) piece.Value = PathTools::FullPath(std::string(text::Trim(piece.Value)));
-
-    CFileOps ops;
+    const std::vector<std::string> paths = WindowPaths(env_.Arguments);
     const struct {
       QLineEdit* box;
       int kind;
-    } targets[] = {{txtProjectFile, 1}, {txtTemplate, 1}, {txtOutFolder, 0}};
-    for (int i = 0; i < 3; ++i) {
-      const CStringItem* piece = pieces.Item(i + 1);
-      if (piece == nullptr) return;
-      if (ops.FileExists(piece->Value, targets[i].kind)) targets[i].box->setText(Q(piece->Value));
+      const char* what;
+    } targets[] = {
+        {txtProjectFile, 1, "project file"}, {txtTemplate, 1, "template"}, {txtOutFolder, 0, "output folder"}};
+    CFileOps ops;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (i >= 3) {
+        ReportArgument("ignored argument " + Quote(paths[i], 400) + ": the window takes three paths");
+        continue;
+      }
+      if (paths[i].empty()) continue;
+      const std::string full = PathTools::FullPath(paths[i]);
+      if (ops.FileExists(full, targets[i].kind)) {
+        targets[i].box->setText(Q(full));
+      } else {
+        const char* wrongKind = targets[i].kind == 0 ? " is not a folder" : " is not a file";
+        const bool otherKind = ops.FileExists(full, 1 - targets[i].kind);
+        ReportArgument(std::string(targets[i].what) + " " + Quote(full, 400) +
+                       (otherKind ? wrongKind : " names nothing"));
+      }
     }
   } catch (...) {
+    ReportArgument("the command line could not be read");
   }
 }
 
+void FTestQuorvex::ReportArgument(const std::string& problem) {
+  if (env_.Errors)
+    env_.Errors(problem);
+  else
+    std::fprintf(stderr, "quorvex: %s\n", problem.c_str());
+}
+
 void FTestQuorvex::EnableControls(bool fRunning) {
-  const bool filled = !txtProjectFile->text().isEmpty() && !txtTemplate->text().isEmpty() &&
-                      !txtOutFolder->text().isEmpty() && !cboFileExt->currentText().isEmpty();
+  // Create needs the three paths to exist now, not only to have been typed.
+  CFileOps ops;
+  const bool filled = ops.FileExists(S(txtProjectFile->text()), 1) && ops.FileExists(S(txtTemplate->text()), 1) &&
+                      ops.FileExists(S(txtOutFolder->text()), 0) && !cboFileExt->currentText().isEmpty();
   const bool anyGroup = chkIncludeClasses->isChecked() || chkIncludeStructures->isChecked() ||
                         chkIncludeEnums->isChecked();
   cmdCreate->setEnabled(filled && anyGroup && !fRunning);
@@ -219,6 +246,7 @@ void FTestQuorvex::PickFileInto(QLineEdit* box, const std::string& title, const 
     const std::string start = current.empty() ? env_.ProgramFolder : PathTools::FolderOf(current);
     const std::string chosen = env_.Dialogs->OpenFile(0, title, 0, filters, start);
     if (!chosen.empty()) box->setText(Q(chosen));
+    EnableControls(false);  // the same path chosen again may exist again
   } catch (...) {
   }
 }
@@ -242,8 +270,15 @@ void FTestQuorvex::cmdPickOutFolder_Click() {
     const std::string start = current.empty() ? env_.ProgramFolder : current;
     const std::string chosen = env_.Dialogs->PickFolder("Select output folder", start);
     if (!chosen.empty()) txtOutFolder->setText(Q(chosen));
+    EnableControls(false);
   } catch (...) {
   }
+}
+
+// Paths may have come or gone while the window was in the background.
+void FTestQuorvex::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !running_) EnableControls(false);
 }
 
 // Escape does not close the window: it has no Cancel button.

@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/file_dialogs.h"
 #include "components/message_boxes.h"
@@ -24,8 +26,9 @@ struct RunReport;
 
 // The main window: collects the project file, the template, the output
 // folder, the groups to include and the extension, and runs the Create
-// command. The documentation itself is written by the template writer; the
-// window is its host (output folder, extension, status boxes, events).
+// command. The documentation run (writer/documentation_run.h) does the work;
+// the window describes the run, asks its question, shows its progress in the
+// status boxes and shows its report.
 //
 // A dialog class so that Enter presses the default button (Create); it is
 // shown as an ordinary top-level window without an owner.
@@ -34,13 +37,15 @@ class FTestQuorvex : public QDialog, public ProgressSink {
 
  public:
   // What the window takes from outside: the pickers and message boxes, the
-  // command-line text (the arguments after the program's name) and the
-  // folder of the program's executable file.
+  // arguments after the program's name, the folder of the program's
+  // executable file, and where problems with the arguments are told
+  // (standard error when not set).
   struct Environment {
     std::shared_ptr<FileDialogs> Dialogs;
     std::shared_ptr<MessageBoxes> Messages;
-    std::string CommandLine;
+    std::vector<std::string> Arguments;
     std::string ProgramFolder;
+    std::function<void(const std::string&)> Errors;
   };
 
   explicit FTestQuorvex(Environment env, QWidget* parent = nullptr);
@@ -67,16 +72,21 @@ class FTestQuorvex : public QDialog, public ProgressSink {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
   void FitFont();
   void ConnectEvents();
   void Form_Load();
+  void ReportArgument(const std::string& problem);
   void PickFileInto(QLineEdit* box, const std::string& title, const CFileFilters& filters);
   void RunCreate();
   bool Confirm(const EmptyingQuestion& question);
-  void ShowReport(const RunReport& report);
+  void ShowReport(const RunReport& report, const std::string& folder);
+  void ShowSummary(const RunReport& report);
+  MsgBoxResult Message(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
+                       MsgBoxResult defaultButton = MsgBoxResult::OK, const std::string& title = "");
   void BeginRunningState();
   void EndRunningState();
   void ProcessEventsNow();

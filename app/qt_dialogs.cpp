@@ -1,9 +1,12 @@
 #include "app/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QUrl>
 
 namespace quorvex {
 
@@ -47,17 +50,29 @@ std::string QtFileDialogs::PickFolder(const std::string& title, const std::strin
 }
 
 MsgBoxResult QtMessageBoxes::Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
-                                  const std::string& title) {
+                                  const std::string& title, MsgBoxResult defaultButton) {
   QString shown = Q(text);
   shown.replace("\r\n", "\n");
   const QString caption = title.empty() ? QApplication::applicationName() : Q(title);
-  const QMessageBox::StandardButtons choice =
-      buttons == MsgBoxButtons::OKCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
   QMessageBox box(icon == MsgBoxIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, caption, shown,
-                  choice, QApplication::activeWindow());
+                  QMessageBox::NoButton, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Ok);
-  return box.exec() == QMessageBox::Ok ? MsgBoxResult::OK : MsgBoxResult::Cancel;
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  QPushButton* cancel = buttons == MsgBoxButtons::OKCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+  QPushButton* open =
+      buttons == MsgBoxButtons::OKOpenFolder ? box.addButton("Open folder", QMessageBox::ActionRole) : nullptr;
+  QPushButton* preferred = defaultButton == MsgBoxResult::Cancel       ? cancel
+                           : defaultButton == MsgBoxResult::OpenFolder ? open
+                                                                       : ok;
+  box.setDefaultButton(preferred ? preferred : ok);
+  box.exec();
+  if (box.clickedButton() == ok) return MsgBoxResult::OK;
+  if (open && box.clickedButton() == open) return MsgBoxResult::OpenFolder;
+  return MsgBoxResult::Cancel;
+}
+
+bool QtMessageBoxes::OpenFolder(const std::string& folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder)));
 }
 
 }  // namespace quorvex

@@ -13,11 +13,13 @@ class QtFileDialogs : public FileDialogs {
   std::string PickFolder(const std::string& title, const std::string& startFolder) override;
 };
 
-// The toolkit's message boxes behind MessageBoxes, owned by the active window.
+// The toolkit's message boxes behind MessageBoxes, owned by the active
+// window; folders open through the desktop's services.
 class QtMessageBoxes : public MessageBoxes {
  public:
-  MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
-                    const std::string& title) override;
+  MsgBoxResult Show(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon, const std::string& title,
+                    MsgBoxResult defaultButton) override;
+  bool OpenFolder(const std::string& folder) override;
 };
 
 }  // namespace quorvex

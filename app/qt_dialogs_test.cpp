@@ -98,6 +98,7 @@ void QtDialogsTest::pickFolderReturnsTheFolder() {
   QCOMPARE(title, QString("Select output folder"));
 }
 
+// Enter presses the default button: Cancel where the caller asked for it.
 void QtDialogsTest::messageBoxes() {
   QtMessageBoxes boxes;
   QString text, title;
@@ -108,15 +109,19 @@ void QtDialogsTest::messageBoxes() {
     title = box->windowTitle();
     icon = box->icon();
     buttons = box->standardButtons();
-    box->button(QMessageBox::Cancel)->click();
+    QTest::keyClick(box, Qt::Key_Return);
   });
   QCOMPARE(boxes.Show("All output in folder \r\n\r\n/out\r\n\r\nwill be deleted.", MsgBoxButtons::OKCancel,
-                      MsgBoxIcon::Exclamation, "Continue?"),
+                      MsgBoxIcon::Exclamation, "Continue?", MsgBoxResult::Cancel),
            MsgBoxResult::Cancel);
   QCOMPARE(text, QString("All output in folder \n\n/out\n\nwill be deleted."));
   QCOMPARE(title, QString("Continue?"));
   QCOMPARE(icon, QMessageBox::Warning);
   QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+
+  WhenOpen<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+  QCOMPARE(boxes.Show("Delete?", MsgBoxButtons::OKCancel, MsgBoxIcon::Exclamation, "Continue?", MsgBoxResult::OK),
+           MsgBoxResult::OK);
 
   WhenOpen<QMessageBox>([&](QMessageBox* box) {
     title = box->windowTitle();
@@ -124,10 +129,23 @@ void QtDialogsTest::messageBoxes() {
     buttons = box->standardButtons();
     box->button(QMessageBox::Ok)->click();
   });
-  QCOMPARE(boxes.Show("Error loading template: /t.qvt", MsgBoxButtons::OK, MsgBoxIcon::None, ""), MsgBoxResult::OK);
+  QCOMPARE(boxes.Show("Error loading template: /t.qvt", MsgBoxButtons::OK, MsgBoxIcon::None, "", MsgBoxResult::OK),
+           MsgBoxResult::OK);
   QCOMPARE(title, QCoreApplication::applicationName());  // no title of its own
   QCOMPARE(icon, QMessageBox::NoIcon);
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+  // The closing message of a run: OK, or a button that opens the folder.
+  QStringList captions;
+  WhenOpen<QMessageBox>([&](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons()) captions << button->text().remove('&');
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove('&') == "Open folder") button->click();
+  });
+  QCOMPARE(boxes.Show("Wrote 4 files", MsgBoxButtons::OKOpenFolder, MsgBoxIcon::None, "", MsgBoxResult::OK),
+           MsgBoxResult::OpenFolder);
+  captions.sort();
+  QCOMPARE(captions, QStringList({"OK", "Open folder"}));
 }
 
 QTEST_MAIN(QtDialogsTest)

@@ -15,9 +15,7 @@ void Main() {
   FTestQuorvex::Environment env;
   env.Dialogs = std::make_shared<QtFileDialogs>();
   env.Messages = std::make_shared<QtMessageBoxes>();
-  // The command-line text: the arguments after the program's name, as one
-  // line, which the window splits at ",".
-  env.CommandLine = QCoreApplication::arguments().mid(1).join(' ').toStdString();
+  for (const QString& argument : QCoreApplication::arguments().mid(1)) env.Arguments.push_back(argument.toStdString());
   env.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
 
   auto* window = new FTestQuorvex(std::move(env));

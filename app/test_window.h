@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fake_dialogs.h"
 #include "app/ftest_quorvex.h"
@@ -18,10 +19,12 @@ namespace quorvex {
 struct TestWindow {
   std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
   std::shared_ptr<FakeMessageBoxes> messages = std::make_shared<FakeMessageBoxes>();
+  std::vector<std::string> errors;  // what the window told about its arguments
   std::unique_ptr<FTestQuorvex> form;
 
-  explicit TestWindow(const std::string& commandLine = "", const std::string& programFolder = "/opt/quorvex/bin") {
-    form = std::make_unique<FTestQuorvex>(FTestQuorvex::Environment{dialogs, messages, commandLine, programFolder});
+  explicit TestWindow(std::vector<std::string> arguments = {}, const std::string& programFolder = "/opt/quorvex/bin") {
+    form = std::make_unique<FTestQuorvex>(FTestQuorvex::Environment{
+        dialogs, messages, std::move(arguments), programFolder, [this](const std::string& e) { errors.push_back(e); }});
   }
   template <class T = QWidget>
   T* get(const char* name) const {

@@ -26,9 +26,9 @@ void WindowGrabTest::grabToPng() {
   // starting the window; it is made when missing (version control ignores it).
   const fs::path source = qEnvironmentVariable("QUORVEX_SOURCE_DIR").toStdString();
   fs::create_directories(source / "out");
-  const std::string commandLine = (source / "examples/shapes/Shapes.vbp").string() + ", " +
-                                  (source / "templates/html.qvt").string() + ", " + (source / "out").string();
-  TestWindow w(commandLine, "/");
+  TestWindow w({(source / "examples/shapes/Shapes.vbp").string(), (source / "templates/html.qvt").string(),
+                (source / "out").string()},
+               "/");
   FTestQuorvex& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

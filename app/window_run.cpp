@@ -1,13 +1,14 @@
-// quorvex-window-run PROJECT.vbp, TEMPLATE.qvt, OUTPUT-FOLDER
+// quorvex-window-run PROJECT.vbp TEMPLATE.qvt OUTPUT-FOLDER (or the three separated by commas)
 //
 // Runs the window's Create command once without anyone at the screen: the
 // window opens with the command line (offscreen unless a platform is set),
-// all three groups ticked, the confirmation is answered OK, and the program
-// ends when the run does. The benchmark times it beside quorvex-cli.
+// all three groups ticked, the confirmation and the closing message are
+// answered OK, and the program ends when the run does. The benchmark times it
+// beside quorvex-cli.
 //
-// Exit status: 0 when the run showed no message but the confirmation, 1 when
-// it showed another (a refusal, "Error loading template: ..."; printed on
-// standard error), 2 when the paths do not all exist.
+// Exit status: 0 when the run showed no warning but the confirmation, 1 when
+// it showed another (a refusal, losses, warnings; printed on standard error),
+// 2 when the paths do not all exist.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/ftest_quorvex.h"
 
@@ -22,17 +24,19 @@ using namespace quorvex;
 
 namespace {
 
-// Answers every message box with OK; any other than the confirmation means
-// the run did not go as asked, so it is printed and noted.
+// Answers every message box with OK; a warning other than the confirmation
+// means the run did not go as asked, so it is printed and noted.
 class AnswerOk : public MessageBoxes {
  public:
-  MsgBoxResult Show(const std::string& text, MsgBoxButtons, MsgBoxIcon, const std::string& title) override {
-    if (title != "Continue?") {
+  MsgBoxResult Show(const std::string& text, MsgBoxButtons, MsgBoxIcon icon, const std::string& title,
+                    MsgBoxResult) override {
+    if (icon == MsgBoxIcon::Exclamation && title != "Continue?") {
       std::fprintf(stderr, "%s\n", text.c_str());
       otherShown_ = true;
     }
     return MsgBoxResult::OK;
   }
+  bool OpenFolder(const std::string&) override { return false; }
   bool OtherShown() const { return otherShown_; }
 
  private:
@@ -52,9 +56,10 @@ class NoDialogs : public FileDialogs {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const std::string commandLine = QCoreApplication::arguments().mid(1).join(' ').toStdString();
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
   auto answers = std::make_shared<AnswerOk>();
-  FTestQuorvex form({std::make_shared<NoDialogs>(), answers, commandLine, "/"});
+  FTestQuorvex form({std::make_shared<NoDialogs>(), answers, arguments, "/", {}});
   for (const char* name : {"chkIncludeClasses", "chkIncludeStructures", "chkIncludeEnums"})
     form.findChild<QCheckBox*>(name)->setChecked(true);
   form.show();

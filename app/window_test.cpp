@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,8 +49,10 @@ class WindowTest : public QObject {
   void commandLineRelativePathsBecomeFull();
 
   void createNeedsEveryFieldAndAGroup();
+  void createNeedsThePathsToExist();
   void captionShowsTheProjectFileTitle();
   void runningDisablesTheInputs();
+  void statusBoxesAreNotInTheTabOrder();
 
   void projectPicker();
   void templatePicker();
@@ -185,31 +189,45 @@ void WindowTest::escapeDoesNotClose() {
   QVERIFY(w.form->isVisible());
 }
 
-// Command lines over a folder that holds lib.vbp, html.qvt and the folder
-// out; "@" stands for that folder. Expected texts are the three boxes.
+// Command lines over a folder that holds lib.vbp, "my lib.vbp", html.qvt and
+// the folder out; "@" stands for that folder, "|" separates arguments.
+// Expected: the three boxes, whether Create is enabled, and what is reported
+// (each line a part of one report, "|" between them).
 void WindowTest::commandLine_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("project");
   QTest::addColumn<QString>("templ");
   QTest::addColumn<QString>("out");
   QTest::addColumn<bool>("create");
+  QTest::addColumn<QString>("errors");
 
-  QTest::newRow("none") << "" << "" << "" << "" << false;
-  QTest::newRow("all three") << "@/lib.vbp,@/html.qvt,@/out" << "@/lib.vbp" << "@/html.qvt" << "@/out" << true;
+  QTest::newRow("none") << "" << "" << "" << "" << false << "";
+  QTest::newRow("three arguments") << "@/lib.vbp|@/html.qvt|@/out" << "@/lib.vbp" << "@/html.qvt" << "@/out" << true
+                                   << "";
+  QTest::newRow("a blank inside an argument") << "@/my lib.vbp|@/html.qvt|@/out" << "@/my lib.vbp" << "@/html.qvt"
+                                              << "@/out" << true << "";
+  QTest::newRow("commas in one argument") << "@/lib.vbp,@/html.qvt,@/out" << "@/lib.vbp" << "@/html.qvt" << "@/out"
+                                          << true << "";
+  QTest::newRow("commas, split by the shell") << "@/my|lib.vbp ,|@/html.qvt,|@/out" << "@/my lib.vbp"
+                                              << "@/html.qvt" << "@/out" << true << "";
   QTest::newRow("blanks around the commas") << "  @/lib.vbp ,\t@/html.qvt  ,  @/out  " << "@/lib.vbp" << "@/html.qvt"
-                                            << "@/out" << true;
-  QTest::newRow("project and template only") << "@/lib.vbp, @/html.qvt" << "@/lib.vbp" << "@/html.qvt" << ""
-                                             << false;
-  QTest::newRow("missing project, the rest still tried") << "@/none.vbp, @/html.qvt, @/out" << "" << "@/html.qvt"
-                                                         << "@/out" << false;
-  QTest::newRow("a folder is no project file") << "@/out, @/html.qvt, @/out" << "" << "@/html.qvt" << "@/out"
-                                               << false;
-  QTest::newRow("a file is no output folder") << "@/lib.vbp, @/html.qvt, @/lib.vbp" << "@/lib.vbp" << "@/html.qvt"
-                                              << "" << false;
-  QTest::newRow("empty second piece") << "@/lib.vbp,,@/out" << "@/lib.vbp" << "" << "@/out" << false;
-  QTest::newRow("pieces after the third ignored") << "@/lib.vbp,@/html.qvt,@/out,@/lib.vbp" << "@/lib.vbp"
-                                                  << "@/html.qvt" << "@/out" << true;
-  QTest::newRow("quotation marks are kept") << "\"@/lib.vbp\", @/html.qvt" << "" << "@/html.qvt" << "" << false;
+                                            << "@/out" << true << "";
+  QTest::newRow("project and template only") << "@/lib.vbp|@/html.qvt" << "@/lib.vbp" << "@/html.qvt" << "" << false
+                                             << "";
+  QTest::newRow("missing project, the rest still tried")
+      << "@/none.vbp, @/html.qvt, @/out" << "" << "@/html.qvt" << "@/out" << false
+      << "project file \"@/none.vbp\" names nothing";
+  QTest::newRow("a folder is no project file") << "@/out|@/html.qvt|@/out" << "" << "@/html.qvt" << "@/out" << false
+                                               << "project file \"@/out\" is not a file";
+  QTest::newRow("a file is no output folder") << "@/lib.vbp|@/html.qvt|@/lib.vbp" << "@/lib.vbp" << "@/html.qvt"
+                                              << "" << false << "output folder \"@/lib.vbp\" is not a folder";
+  QTest::newRow("missing output folder") << "@/lib.vbp|@/html.qvt|@/gone" << "@/lib.vbp" << "@/html.qvt" << ""
+                                         << false << "output folder \"@/gone\" names nothing";
+  QTest::newRow("empty second piece") << "@/lib.vbp,,@/out" << "@/lib.vbp" << "" << "@/out" << false << "";
+  QTest::newRow("a fourth path") << "@/lib.vbp|@/html.qvt|@/out|@/lib.vbp" << "@/lib.vbp" << "@/html.qvt" << "@/out"
+                                 << true << "ignored argument \"@/lib.vbp\"";
+  QTest::newRow("quotation marks are kept") << "\"@/lib.vbp\", @/html.qvt" << "" << "@/html.qvt" << "" << false
+                                            << "/lib.vbp\"\" names nothing";
 }
 
 void WindowTest::commandLine() {
@@ -218,17 +236,25 @@ void WindowTest::commandLine() {
   QFETCH(QString, templ);
   QFETCH(QString, out);
   QFETCH(bool, create);
+  QFETCH(QString, errors);
   TempDir dir;
   WriteFile(dir / "lib.vbp", "Type=OleDll\r\n");
+  WriteFile(dir / "my lib.vbp", "Type=OleDll\r\n");
   WriteFile(dir / "html.qvt", "#StartProject\r\n");
   QDir().mkpath(Q(dir / "out"));
   auto at = [&](QString s) { return s.replace("@", Q(dir.str())); };
+  std::vector<std::string> arguments;
+  for (const QString& argument : at(line).split('|', Qt::SkipEmptyParts)) arguments.push_back(argument.toStdString());
 
-  Window w(at(line).toStdString());
+  Window w(arguments);
   QCOMPARE(w.text("txtProjectFile"), at(project));
   QCOMPARE(w.text("txtTemplate"), at(templ));
   QCOMPARE(w.text("txtOutFolder"), at(out));
   QCOMPARE(w.createEnabled(), create);
+  const QStringList expected = at(errors).split('|', Qt::SkipEmptyParts);
+  QCOMPARE(w.errors.size(), size_t(expected.size()));
+  for (int i = 0; i < expected.size(); ++i)
+    QVERIFY2(Q(w.errors[size_t(i)]).contains(expected[i]), w.errors[size_t(i)].c_str());
 }
 
 void WindowTest::commandLineRelativePathsBecomeFull() {
@@ -238,18 +264,21 @@ void WindowTest::commandLineRelativePathsBecomeFull() {
   QDir().mkpath(Q(dir / "out"));
   const QString before = QDir::currentPath();
   QVERIFY(QDir::setCurrent(Q(dir / "tpl")));
-  Window w("../lib.vbp , html.qvt , ../out/");
+  Window commas({"../lib.vbp , html.qvt , ../out/"});
+  Window three({"../lib.vbp", "html.qvt", "../out"});
   QDir::setCurrent(before);
-  QCOMPARE(w.text("txtProjectFile"), Q(dir / "lib.vbp"));
-  QCOMPARE(w.text("txtTemplate"), Q(dir / "tpl/html.qvt"));
-  QVERIFY(w.text("txtOutFolder") == Q(dir / "out") || w.text("txtOutFolder") == Q(dir / "out/"));
+  for (const Window* w : {&commas, &three}) {
+    QCOMPARE(w->text("txtProjectFile"), Q(dir / "lib.vbp"));
+    QCOMPARE(w->text("txtTemplate"), Q(dir / "tpl/html.qvt"));
+    QVERIFY(w->text("txtOutFolder") == Q(dir / "out") || w->text("txtOutFolder") == Q(dir / "out/"));
+  }
 }
 
 void WindowTest::createNeedsEveryFieldAndAGroup() {
   TempDir dir;
   WriteFile(dir / "lib.vbp", "");
   WriteFile(dir / "html.qvt", "");
-  Window w((dir / "lib.vbp") + "," + (dir / "html.qvt") + "," + dir.str());
+  Window w({dir / "lib.vbp", dir / "html.qvt", dir.str()});
   QVERIFY(w.createEnabled());
 
   auto* classes = w.get<QCheckBox>("chkIncludeClasses");
@@ -276,10 +305,40 @@ void WindowTest::createNeedsEveryFieldAndAGroup() {
   QVERIFY(w.createEnabled());
 }
 
+// A path that was typed but names nothing, or that went away, keeps Create
+// disabled; coming back to the window looks again.
+void WindowTest::createNeedsThePathsToExist() {
+  TempDir dir;
+  WriteFile(dir / "lib.vbp", "");
+  WriteFile(dir / "html.qvt", "");
+  Window w;
+  w.dialogs->Answers = {dir / "lib.vbp", dir / "none.qvt", dir / "out"};
+  for (const char* picker : {"cmdPickProjectFile", "cmdPickTemplate", "cmdPickOutFolder"})
+    w.get<QPushButton>(picker)->click();
+  QVERIFY(!w.createEnabled());
+  WriteFile(dir / "none.qvt", "");
+  QDir().mkpath(Q(dir / "out"));
+  w.dialogs->Answers = {dir / "none.qvt", dir / "out"};  // the same paths again
+  w.get<QPushButton>("cmdPickTemplate")->click();
+  w.get<QPushButton>("cmdPickOutFolder")->click();
+  QVERIFY(w.createEnabled());
+
+  QWidget other;
+  other.show();
+  w.form->show();
+  QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+  QFile::remove(Q(dir / "none.qvt"));
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  w.form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+  QVERIFY(!w.createEnabled());
+}
+
 void WindowTest::captionShowsTheProjectFileTitle() {
   TempDir dir;
   WriteFile(dir / "My Lib.vbp", "");
-  Window w(dir / "My Lib.vbp");
+  Window w({dir / "My Lib.vbp"});
   QCOMPARE(w.form->windowTitle(), QString("Documentation - My Lib.vbp"));
 }
 
@@ -287,20 +346,50 @@ void WindowTest::runningDisablesTheInputs() {
   TempDir dir;
   WriteFile(dir / "lib.vbp", "");
   WriteFile(dir / "html.qvt", "");
-  Window w((dir / "lib.vbp") + "," + (dir / "html.qvt") + "," + dir.str());
+  Window w({dir / "lib.vbp", dir / "html.qvt", dir.str()});
   const char* inputs[] = {"cmdPickProjectFile", "cmdPickTemplate", "cmdPickOutFolder", "chkIncludeClasses",
                           "chkIncludeStructures", "chkIncludeEnums", "frmProject", "frmInclude", "frmTemplate",
                           "frmOutFolder", "cboFileExt", "Label1", "cmdCreate"};
   w.form->EnableControls(true);
   for (const char* name : inputs) QVERIFY2(!w.get(name)->isEnabled(), name);
   for (const char* name : {"txtStatus", "txtStatus2", "txtStatus3", "txtPercent"}) QVERIFY(w.get(name)->isEnabled());
-  // The path boxes keep their own state; they only follow their frames.
+  // The path boxes keep their own state; they only follow their frames, and
+  // their text stays as dark as when enabled.
   for (const char* name : {"txtProjectFile", "txtTemplate", "txtOutFolder"})
     QVERIFY(w.get(name)->isEnabledTo(w.get(name)->parentWidget()));
+  auto darkPixels = [&] {
+    const QImage image = w.get("txtProjectFile")->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width() / 2; ++x) dark += image.pixelColor(x, y).lightness() < 80;
+    return dark;
+  };
+  const int whileRunning = darkPixels();
+  w.form->EnableControls(false);
+  QVERIFY2(whileRunning > 20 && whileRunning >= darkPixels() / 2, qPrintable(QString::number(whileRunning)));
+  w.form->EnableControls(true);
   QCOMPARE(w.form->windowTitle(), QString("Documentation - lib.vbp"));
 
   w.form->EnableControls(false);
   for (const char* name : inputs) QVERIFY2(w.get(name)->isEnabled(), name);
+}
+
+// Tab goes round the controls that take input and passes the status boxes by.
+void WindowTest::statusBoxesAreNotInTheTabOrder() {
+  TempDir dir;
+  WriteFile(dir / "lib.vbp", "");
+  WriteFile(dir / "html.qvt", "");
+  Window w({dir / "lib.vbp", dir / "html.qvt", dir.str()});
+  w.form->show();
+  QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+  QStringList visited;
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QVERIFY2(visited.contains("cmdCreate") && visited.contains("cmdPickProjectFile"), qPrintable(visited.join(' ')));
+  for (const char* name : {"txtStatus", "txtStatus2", "txtStatus3", "txtPercent"})
+    QVERIFY2(!visited.contains(name), qPrintable(visited.join(' ')));
 }
 
 void WindowTest::projectPicker() {
@@ -364,7 +453,7 @@ void WindowTest::cancelledPickersChangeNothing() {
   TempDir dir;
   WriteFile(dir / "lib.vbp", "");
   WriteFile(dir / "html.qvt", "");
-  Window w((dir / "lib.vbp") + "," + (dir / "html.qvt") + "," + dir.str());
+  Window w({dir / "lib.vbp", dir / "html.qvt", dir.str()});
   QSignalSpy changes(w.get<QLineEdit>("txtProjectFile"), &QLineEdit::textChanged);
   for (const char* picker : {"cmdPickProjectFile", "cmdPickTemplate", "cmdPickOutFolder"})
     w.get<QPushButton>(picker)->click();  // no answers: every dialog is cancelled
