@@ -5,8 +5,9 @@
 
 Makes OUTPUT-FOLDER/<target>/ for fuzz_project, fuzz_template and
 fuzz_enum_value, from the example project, the bundled templates and the
-string literals of the tests beside the code (the fixtures those tests write).
-Nothing is copied from outside the project's tree.
+string literals of the tests beside the code (the fixtures those tests write),
+and for fuzz_typelib from the compiled components of ../shared/corpus when it
+is there. Seeds go to OUTPUT-FOLDER only; nothing is copied into the tree.
 """
 import hashlib
 import pathlib
@@ -140,12 +141,28 @@ def enum_seeds(out):
     return corpus.count
 
 
+def typelib_seeds(out):
+    """Type libraries from the compiled components beside the project, as
+    bare libraries and inside their program files, and small cut pieces."""
+    corpus = Corpus(out / "fuzz_typelib")
+    for dll in sorted((ROOT.parent / "shared" / "corpus").glob("**/*.dll")):
+        data = dll.read_bytes()
+        at = data.find(b"MSFT")
+        if at < 0:
+            continue
+        corpus.add(data[at:at + 65536])
+        corpus.add(data[at:at + 4096])
+    corpus.add(b"MSFT" + bytes(0x60))
+    corpus.add(b"MZ" + bytes(0x3A) + b"\x40\0\0\0PE\0\0")
+    return corpus.count
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     out = pathlib.Path(sys.argv[1])
     for name, make in (("fuzz_project", project_seeds), ("fuzz_template", template_seeds),
-                       ("fuzz_enum_value", enum_seeds)):
+                       ("fuzz_enum_value", enum_seeds), ("fuzz_typelib", typelib_seeds)):
         print(f"{name}: {make(out)} new seeds")
 
 

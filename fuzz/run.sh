@@ -20,7 +20,7 @@ seconds=${1:-600}
 }
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_project fuzz_template fuzz_enum_value)
+((${#targets[@]})) || targets=(fuzz_project fuzz_template fuzz_enum_value fuzz_typelib)
 
 build=build-fuzz
 CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
