@@ -87,12 +87,6 @@ ApiClass ClassOf(const Library& library, const TypeInfo& coclass, const std::str
 
 }  // namespace
 
-bool IsCompiledComponent(const std::string& file) {
-  std::string bytes;
-  if (!decoding::ReadFileBytes(file, bytes)) return false;
-  return bytes.rfind("MZ", 0) == 0 || bytes.rfind("MSFT", 0) == 0;
-}
-
 ApiProject ReadBinaryInterface(const std::string& file) {
   ApiProject api;
   api.file = file;

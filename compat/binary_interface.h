@@ -6,10 +6,6 @@
 
 namespace quorvex {
 
-// Whether `file` is a compiled component (a PE file or a bare type
-// library) rather than a project file, judged by its first bytes.
-bool IsCompiledComponent(const std::string& file);
-
 // The public interface of a compiled component, read from its type library
 // and named as the source names it: a coclass and its default interface
 // are one class, property procedures of one name one member, the source

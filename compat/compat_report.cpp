@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "compat/binary_interface.h"
+#include "model/type_library_source.h"
 
 namespace quorvex {
 
@@ -17,7 +18,7 @@ CompatReport CompareProjects(const std::string& before, const std::string& after
   report.before = before;
   report.after = after;
   auto read = [](const std::string& file) {
-    return IsCompiledComponent(file) ? ReadBinaryInterface(file) : ReadInterface(file);
+    return typelib::IsCompiledFile(file) ? ReadBinaryInterface(file) : ReadInterface(file);
   };
   const ApiProject old = read(before);
   const ApiProject now = read(after);

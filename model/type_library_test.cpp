@@ -3,6 +3,7 @@
 // way a truncated or hostile file can be.
 
 #include "model/type_library.h"
+#include "model/type_library_source.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,32 @@ TEST(TypeLibrary, TheCorpusComponentsReadWithoutLoss) {
     EXPECT_TRUE(lib.problems.empty()) << lib.problems.front();
     for (const TypeInfo& t : lib.types) EXPECT_FALSE(t.name.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypeLibrarySource, AClassReadsAsVbDeclaresIt) {
+  Library lib;
+  std::string why;
+  ASSERT_TRUE(ReadLibrary(ShapeLibrary(), lib, why)) << why;
+  const SourceView view = SourceOf(lib);
+  EXPECT_EQ(view.projectFile, "Shapes.vbp");
+  EXPECT_EQ(view.project, "Type=OleDll\r\nClass=Shape; Shape.cls\r\nName=\"Shapes\"\r\nTitle=\"Shapes\"\r\n");
+  ASSERT_EQ(view.modules.size(), 1u);
+  const std::string& text = view.modules[0].second;
+  for (const char* line : {"Attribute VB_Name = \"Shape\"\r\n", "Attribute VB_Creatable = True\r\n",
+                           "Public Enum ShapeKind\r\n    skCircle = 1\r\n    skHuge = -2147221504\r\nEnd Enum\r\n",
+                           "Public Type Point\r\n    X As Long\r\n    Kind As ShapeKind\r\nEnd Type\r\n",
+                           "Public Function Area(ByVal r As Double) As Double\r\n"
+                           "Attribute Area.VB_Description = \"The area\"\r\nEnd Function\r\n",
+                           "Public Property Get Name() As String\r\nAttribute Name.VB_UserMemId = 0\r\n",
+                           "Public Property Let Name(ByVal RHS As String)\r\n",
+                           "Public Sub Move(ByRef dx As Long, ByVal other As Shape)\r\n",
+                           "Public Sub Bytes(ByRef data() As Byte)\r\n", "Public Sub Join(ParamArray parts() As Variant)\r\n",
+                           "Public Event Changed(ByVal what As String)\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n--- in ---\n" << text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_progress.h"
+#include "msft_builder.h"
 #include "run_cli.h"
 #include "temp_dir.h"
 #include "vb_fixtures.h"
@@ -238,6 +239,28 @@ TEST(RunChecks, AFolderOfAnotherProgramNeedsForceAndTheQuestionSaysSo) {
   ASSERT_TRUE(again.Complete());
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_TRUE(asked[1].marked);
+}
+
+TEST(RunInputs, ACompiledComponentIsDocumentedLikeItsProject) {
+  quorvex_test::MsftBuilder b("Lib");
+  const int iface = b.AddType(quorvex_test::MsftBuilder::kDispatch, "_Counter", 0x11D0);
+  const int cls = b.AddType(quorvex_test::MsftBuilder::kCoClass, "Counter", 0x2);
+  b.Implement(cls, iface, 1);
+  b.AddFunc(iface, {"Add", 0x60030000, 1, quorvex_test::MsftBuilder::Base(25),
+                    {{"n", quorvex_test::MsftBuilder::Base(3)}}});
+  TempDir dir;
+  WriteFile(dir / "Lib.dll", quorvex_test::MsftBuilder::Program(b.Bytes()));
+  RunReport report = Document(dir, dir / "Lib.dll", kPages);
+  ASSERT_TRUE(report.Complete()) << report.message;
+  EXPECT_TRUE(report.warnings.empty()) << Joined(Formatted(report.warnings));
+  EXPECT_EQ(report.written.classes, 1);
+  EXPECT_EQ(ReadFile(dir / "out/Counter.htm"), "class Counter\r\nmember Add\r\n");
+  EXPECT_EQ(ReadFile(dir / "out/Lib.htm"), "project Lib\r\n");
+
+  WriteFile(dir / "Broken.dll", "MZ not a program");
+  RunReport broken = Document(dir, dir / "Broken.dll", kPages);
+  EXPECT_EQ(broken.refusal, RunRefusal::Project);
+  EXPECT_NE(broken.message.find("cannot read component"), std::string::npos) << broken.message;
 }
 
 // --- One report for every caller ------------------------------------------------

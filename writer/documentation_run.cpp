@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "components/decoding.h"
+#include "model/type_library_source.h"
+#include "writer/component_source.h"
 
 namespace quorvex {
 
@@ -33,6 +35,17 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
     if (std::string why = decoding::ReadProblem(request.projectFile); !why.empty())
       return Refused(RunRefusal::Project, "cannot read project file " + Quote(request.projectFile, 400) + ": " + why,
                      *diagnostics);
+    // A compiled component is documented through the source view of its
+    // type library, which lives for the run.
+    ComponentSource component;
+    std::string projectFile = request.projectFile;
+    if (typelib::IsCompiledFile(projectFile)) {
+      std::string why;
+      if (!component.Open(projectFile, why))
+        return Refused(RunRefusal::Project, "cannot read component " + Quote(projectFile, 400) + ": " + why,
+                       *diagnostics);
+      projectFile = component.ProjectFile();
+    }
     CTemplateWriter writer(progress, request.output);
     writer.ShareDiagnostics(diagnostics);
     // The template is loaded before anything is deleted, so one that cannot
@@ -70,7 +83,7 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
     });
     if (emptied.problem != FolderProblem::None) return Refused(RunRefusal::Emptying, emptied.message, *diagnostics);
 
-    writer.Run(request.projectFile, request.groups);
+    writer.Run(projectFile, request.groups);
     RunReport report;
     report.folder = check.contents;
     report.written = writer.Summary();

@@ -1,0 +1,48 @@
+#include "writer/component_source.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "components/decoding.h"
+#include "model/type_library.h"
+#include "model/type_library_source.h"
+
+namespace quorvex {
+
+namespace fs = std::filesystem;
+
+ComponentSource::~ComponentSource() {
+  std::error_code ec;
+  if (!folder_.empty()) fs::remove_all(folder_, ec);
+}
+
+bool ComponentSource::Open(const std::string& component, std::string& why) {
+  std::string bytes;
+  typelib::Library library;
+  if (!decoding::ReadFileBytes(component, bytes, &why) || !typelib::ReadComponent(bytes, library, why)) return false;
+  std::string pattern = (fs::temp_directory_path() / "quorvex-component-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    why = "cannot make a temporary folder for its source view";
+    return false;
+  }
+  folder_ = pattern;
+  const typelib::SourceView view = typelib::SourceOf(library);
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream out(fs::path(folder_) / name, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+  };
+  bool ok = write(view.projectFile, view.project);
+  for (const auto& [name, text] : view.modules) ok = write(name, text) && ok;
+  if (!ok) {
+    why = "cannot write its source view into " + folder_;
+    return false;
+  }
+  projectFile_ = (fs::path(folder_) / view.projectFile).string();
+  return true;
+}
+
+}  // namespace quorvex
