@@ -16,6 +16,7 @@ include(CMakePackageConfigHelpers)
 # scan, property table, text helpers) are left out on purpose: what a client
 # can include is listed here and nowhere else.
 set(QUORVEX_PUBLIC_HEADERS
+  components/export.h
   components/diagnostics.h
   components/string_list.h
   model/model_object.h

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/constants.h>
 #include <quorvex/model/model_object.h>
@@ -15,7 +16,7 @@ class NMembers;
 
 // One class module of the project: name, source file, instancing,
 // description (from the header) and its public members.
-class CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
+class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
  public:
   CClass();
   ~CClass() override;
@@ -55,7 +56,7 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
 };
 
 // The class modules named by the project file's "Class=" lines.
-class NClasses : public NCollection<CClass, CProject> {
+class QUORVEX_EXPORT NClasses : public NCollection<CClass, CProject> {
  protected:
   void LoadItems() override;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/components/string_list.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/model_object.h>
@@ -15,7 +16,7 @@ class CProject;
 class NConstants;
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
-class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
+class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
  public:
   CEnum();
   ~CEnum() override;
@@ -47,7 +48,7 @@ class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
 };
 
 // One constant of an enumeration with its value.
-class CConstant : public CModelObject {
+class QUORVEX_EXPORT CConstant : public CModelObject {
  public:
   // The constant's line, comment cut, trimmed, e.g. "Red = 2".
   std::string Signature() const { return signature_; }
@@ -69,13 +70,13 @@ class CConstant : public CModelObject {
 };
 
 // The public enumerations of all class modules of a project.
-class NEnums : public NCollection<CEnum, CProject> {
+class QUORVEX_EXPORT NEnums : public NCollection<CEnum, CProject> {
  protected:
   void LoadItems() override;
 };
 
 // The constants of one enumeration, numbered as VB numbers them.
-class NConstants : public NCollection<CConstant, CEnum> {
+class QUORVEX_EXPORT NConstants : public NCollection<CConstant, CEnum> {
  protected:
   void LoadItems() override;
 };

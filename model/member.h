@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <quorvex/components/export.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/constants.h>
 #include <quorvex/model/model_object.h>
@@ -14,7 +15,7 @@ class NParameters;
 
 // One public member of a class module: function, sub, event, property or
 // public variable. Name and return type are derived from the signature.
-class CMember : public CModelObject, public std::enable_shared_from_this<CMember> {
+class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_from_this<CMember> {
  public:
   CMember();
   ~CMember() override;
@@ -56,7 +57,7 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
 };
 
 // The public members of one class module, read from its source file.
-class NMembers : public NCollection<CMember, CClass> {
+class QUORVEX_EXPORT NMembers : public NCollection<CMember, CClass> {
  protected:
   void LoadItems() override;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <quorvex/components/export.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/constants.h>
 #include <quorvex/model/model_object.h>
@@ -13,7 +14,7 @@ class CMember;
 
 // One parameter of a member: the text of its piece of the parameter list;
 // everything else is derived from that text at each read.
-class CParameter : public CModelObject {
+class QUORVEX_EXPORT CParameter : public CModelObject {
  public:
   // e.g. "Optional ByVal Count As Long = 10".
   std::string Signature() const { return signature_; }
@@ -39,7 +40,7 @@ class CParameter : public CModelObject {
 };
 
 // The parameters of one member, split from its signature.
-class NParameters : public NCollection<CParameter, CMember> {
+class QUORVEX_EXPORT NParameters : public NCollection<CParameter, CMember> {
  protected:
   void LoadItems() override;
 };

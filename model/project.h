@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/model/model_object.h>
 
 namespace quorvex {
@@ -18,7 +19,7 @@ class NEnums;
 // class modules, public user-defined types and public enumerations it holds.
 // Create it with std::make_shared, bind it with ConstructObject, refresh the
 // collections you need, and call CleanUp when done.
-class CProject : public CModelObject, public std::enable_shared_from_this<CProject> {
+class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_from_this<CProject> {
  public:
   CProject();
   ~CProject() override;

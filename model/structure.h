@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <quorvex/components/export.h>
 #include <quorvex/components/string_list.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/model_object.h>
@@ -13,7 +14,7 @@ class CProject;
 class NElements;
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
-class CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
+class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
  public:
   CStructure();
   ~CStructure() override;
@@ -42,7 +43,7 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
-class CElement : public CModelObject {
+class QUORVEX_EXPORT CElement : public CModelObject {
  public:
   // The element's line, trimmed.
   std::string Signature() const { return signature_; }
@@ -62,13 +63,13 @@ class CElement : public CModelObject {
 };
 
 // The public user-defined types of all class modules of a project.
-class NStructures : public NCollection<CStructure, CProject> {
+class QUORVEX_EXPORT NStructures : public NCollection<CStructure, CProject> {
  protected:
   void LoadItems() override;
 };
 
 // The elements of one structure, read from the lines it kept.
-class NElements : public NCollection<CElement, CStructure> {
+class QUORVEX_EXPORT NElements : public NCollection<CElement, CStructure> {
  protected:
   void LoadItems() override;
 };

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 class CProject;
@@ -24,7 +26,7 @@ class CConstant;
 // objects it is given after the walk, but a class's members are let go after
 // its EndClass (also when EndClass fails); Members()->Refresh() reads them
 // again.
-class ILibUser {
+class QUORVEX_EXPORT ILibUser {
  public:
   virtual ~ILibUser() = default;
 
@@ -51,7 +53,7 @@ class ILibUser {
 };
 
 // The do-nothing client: derive from it and override only what you need.
-class CLibUser : public ILibUser {
+class QUORVEX_EXPORT CLibUser : public ILibUser {
  public:
   void StartProject(const std::shared_ptr<CProject>&) override {}
   void EndProject(const std::shared_ptr<CProject>&) override {}

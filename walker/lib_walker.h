@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/walker/lib_user.h>
 
 namespace quorvex {
@@ -15,7 +16,7 @@ class CProject;
 // Durchläuft das Project und ruft den Client zurück.
 //
 // Walks a project group by group and reports every step to an ILibUser.
-class CLibWalker {
+class QUORVEX_EXPORT CLibWalker {
  public:
   // Called once before each structure so that a window can process its
   // pending events; does nothing unless set.
