@@ -12,6 +12,7 @@
 
 namespace quorvex {
 
+class CClass;
 class CProject;
 class NConstants;
 
@@ -28,6 +29,9 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   // The class file that declares it and the 1-based line of its head.
   std::string File() const { return file_; }
   int32_t Line() const { return line_; }
+  // The class module that declares it; nullptr once its project is cleaned
+  // up or the class is gone.
+  std::shared_ptr<CClass> Class() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -45,6 +49,7 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   std::string file_;
   int32_t line_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
+  std::weak_ptr<CClass> class_;
 };
 
 // One constant of an enumeration with its value.
@@ -58,6 +63,12 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   int32_t Value() const { return value_; }
   // The value text as written after "=", trimmed; empty without "=".
   std::string ValueText() const;
+  // The enumeration it belongs to; nullptr once that is gone or no longer
+  // in a bound project.
+  std::shared_ptr<CEnum> Enum() const;
+  // The class file and the 1-based line of the constant.
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -67,6 +78,9 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
 
   std::string signature_;
   int32_t value_ = 0;
+  std::weak_ptr<CEnum> enum_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The public enumerations of all class modules of a project.

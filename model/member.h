@@ -37,6 +37,13 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::string UserMemID() const { return user_mem_id_; }
   std::string MemberFlags() const { return member_flags_; }
   std::string Description() const { return description_; }
+  // The class module that declares it; nullptr once its project is cleaned
+  // up or the class is gone.
+  std::shared_ptr<CClass> Class() const;
+  // The class file and the 1-based line where the declaration begins (for a
+  // property, its first procedure).
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -47,6 +54,7 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
   void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
   void SetDescription(std::string value) { description_ = std::move(value); }
+  void SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line);
 
   std::shared_ptr<NParameters> parameters_;
   std::string signature_;
@@ -54,6 +62,9 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::string user_mem_id_;
   std::string member_flags_;
   std::string description_;
+  std::weak_ptr<CClass> class_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The public members of one class module, read from its source file.

@@ -29,6 +29,13 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
   bool IsParamArray() const;
   // prmByVal for ByVal, else prmByRef (VB's default).
   ArgModeConstants Mode() const;
+  // The member whose parameter list holds it; nullptr once the member is
+  // gone or no longer in a bound project.
+  std::shared_ptr<CMember> Member() const;
+  // The member's file and line (a parameter on a continuation line of the
+  // declaration is given the declaration's first line).
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -37,6 +44,9 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
   bool Init(const std::string& signature);
 
   std::string signature_;
+  std::weak_ptr<CMember> member_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The parameters of one member, split from its signature.

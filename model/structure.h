@@ -10,6 +10,7 @@
 
 namespace quorvex {
 
+class CClass;
 class CProject;
 class NElements;
 
@@ -26,6 +27,9 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   // The class file that declares it and the 1-based line of its head.
   std::string File() const { return file_; }
   int32_t Line() const { return line_; }
+  // The class module that declares it; nullptr once its project is cleaned
+  // up or the class is gone.
+  std::shared_ptr<CClass> Class() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -40,6 +44,7 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   std::shared_ptr<CStringList> lines_;
   std::string file_;
   int32_t line_ = 0;
+  std::weak_ptr<CClass> class_;
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
@@ -52,6 +57,12 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   std::string Name() const;
   // The text after that "As", trimmed: "Long" above; empty without it.
   std::string TypeName() const;
+  // The structure it belongs to; nullptr once that is gone or no longer in
+  // a bound project.
+  std::shared_ptr<CStructure> Structure() const;
+  // The class file and the 1-based line of the element.
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -60,6 +71,9 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   bool Init(const std::string& signature);
 
   std::string signature_;
+  std::weak_ptr<CStructure> structure_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The public user-defined types of all class modules of a project.

@@ -22,10 +22,14 @@ class CConstant;
 // Each collection is read just after the callback that opens it: StartClass
 // sees the class header but not its members yet, StartMember not yet the
 // parameters, StartStructure and StartEnum not yet the elements and
-// constants; the matching End callbacks see them read. A client may keep the
-// objects it is given after the walk, but a class's members are let go after
-// its EndClass (also when EndClass fails); Members()->Refresh() reads them
-// again.
+// constants; the matching End callbacks see them read. During the walk every
+// object gives its parent (CMember::Class, CClass::Project, ...), its File()
+// and its Line(). A class's members are let go after its EndClass (also when
+// EndClass fails); until the walk ends, Members()->Refresh() reads them again.
+// A client may keep the objects it is given after the walk: they keep what
+// they have read, but Create cleans its project up when it returns (see
+// CProject), so then their parents are nullptr and Refresh reads nothing. A
+// client that navigates or reads again after a walk binds a CProject itself.
 class QUORVEX_EXPORT ILibUser {
  public:
   virtual ~ILibUser() = default;
