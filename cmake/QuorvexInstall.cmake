@@ -100,9 +100,11 @@ foreach(program quorvex-cli quorvex-window)
   endif()
 endforeach()
 
-# The test install_client: installs the component into a prefix inside the
-# build tree, builds examples/client against it with a configure of its own
-# and runs it on a small project and on the example projects.
+# The test install_client: installs the component into prefixes inside the
+# build tree, once from this build and once from a build of the other kind of
+# library (shared or static), builds examples/client against each with a
+# configure of its own and runs it on small projects and the example projects;
+# it also checks what the shared library exports.
 if(QUORVEX_BUILD_TESTS)
   set(QUORVEX_CLIENT_FLAGS "")
   if(QUORVEX_SANITIZE)
@@ -112,13 +114,16 @@ if(QUORVEX_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND}
       -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
       -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DOTHER_BUILD_DIR=${PROJECT_BINARY_DIR}/install_client_other_library
       -DWORK_DIR=${PROJECT_BINARY_DIR}/install_client_test
       -DCONFIG=$<CONFIG>
       -DGENERATOR=${CMAKE_GENERATOR}
       -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
       -DCLIENT_FLAGS=${QUORVEX_CLIENT_FLAGS}
+      -DSANITIZE=${QUORVEX_SANITIZE}
+      -DSHARED=${BUILD_SHARED_LIBS}
       -DVERSION=${PROJECT_VERSION}
       -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
       -P ${PROJECT_SOURCE_DIR}/tests/install_client_test.cmake)
-  set_tests_properties(install_client PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  set_tests_properties(install_client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
