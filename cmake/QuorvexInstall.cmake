@@ -1,7 +1,8 @@
 # Publishes the library quorvex (support components, object model, walker) to
-# other programs: `cmake --install` puts the shared library, its public
-# headers under include/quorvex/, a CMake package (find_package(Quorvex),
-# target Quorvex::quorvex) and a pkg-config file into the prefix. All of it is
+# other programs: `cmake --install` puts the library (shared or static, as
+# BUILD_SHARED_LIBS says), its public headers under include/quorvex/, a CMake
+# package (find_package(Quorvex), target Quorvex::quorvex), a pkg-config file,
+# the licence and the changelog into the prefix. All of it is
 # the install component "quorvex": `cmake --install <build> --component
 # quorvex` installs the package alone.
 #
@@ -89,6 +90,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.pc.in
   ${PROJECT_BINARY_DIR}/package/quorvex.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/quorvex.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT quorvex)
+
+# The licence and the list of changes go with the library.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT quorvex)
 
 # The programs installed into bin/ link the library from lib/: let them find
 # it relative to where they lie, so that any prefix works without setup.

@@ -179,7 +179,9 @@ function(test_variant kind build)
       include/quorvex/quorvex_version.h
       ${LIBDIR}/cmake/Quorvex/QuorvexConfig.cmake
       ${LIBDIR}/cmake/Quorvex/QuorvexConfigVersion.cmake
-      ${LIBDIR}/pkgconfig/quorvex.pc)
+      ${LIBDIR}/pkgconfig/quorvex.pc
+      share/doc/Quorvex/LICENSE
+      share/doc/Quorvex/CHANGELOG.md)
     if(NOT EXISTS ${prefix}/${installed})
       message(FATAL_ERROR "${kind}: not installed: ${installed}")
     endif()
