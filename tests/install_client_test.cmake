@@ -419,6 +419,8 @@ function(check_exports prefix)
     set(symbol "${CMAKE_MATCH_1}")
     set(rest "${symbol}")
     string(REGEX REPLACE "^((vtable|typeinfo|typeinfo name|VTT|guard variable) for |(non-)?virtual thunk to )" "" rest "${rest}")
+    # A function template's symbol begins with its return type.
+    string(REGEX REPLACE "^[^(]* ((quorvex|std|__gnu_cxx)::)" "\\1" rest "${rest}")
     if(NOT rest MATCHES "^(quorvex|std|__gnu_cxx)::")
       message(FATAL_ERROR "exported but not of the public headers or the standard library: ${symbol}")
     endif()
