@@ -95,16 +95,6 @@ install(FILES ${PROJECT_BINARY_DIR}/package/quorvex.pc
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT quorvex)
 
-# The programs installed into bin/ link the library from lib/: let them find
-# it relative to where they lie, so that any prefix works without setup.
-file(RELATIVE_PATH QUORVEX_BIN_TO_LIB
-  /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-foreach(program quorvex-cli quorvex-window)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUORVEX_BIN_TO_LIB}")
-  endif()
-endforeach()
-
 # The test install_client: installs the component into prefixes inside the
 # build tree, once from this build and once from a build of the other kind of
 # library (shared or static), builds examples/client against each with a
