@@ -1,10 +1,14 @@
-# quorvex_folder(TARGET <library> [TEST_LIBS <libs...>])
+# quorvex_folder(TARGET <library> [TEST_LINK <library>] [TEST_LIBS <libs...>])
 #
 # Adds every *.cpp of the calling folder except *_test.cpp to <library>, and
 # builds the folder's *_test.cpp files into one GoogleTest program,
-# <folder>_tests, run by ctest. Tests sit beside the code they test.
+# <folder>_tests, run by ctest, which links TEST_LINK (default: <library>).
+# Tests sit beside the code they test.
 function(quorvex_folder)
-  cmake_parse_arguments(QF "" "TARGET" "TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(QF "" "TARGET;TEST_LINK" "TEST_LIBS" ${ARGN})
+  if(NOT QF_TEST_LINK)
+    set(QF_TEST_LINK ${QF_TARGET})
+  endif()
   get_filename_component(folder_name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(sources)
@@ -21,7 +25,7 @@ function(quorvex_folder)
   endif()
   if(tests AND QUORVEX_BUILD_TESTS)
     add_executable(${folder_name}_tests ${tests})
-    target_link_libraries(${folder_name}_tests PRIVATE ${QF_TARGET} ${QF_TEST_LIBS}
+    target_link_libraries(${folder_name}_tests PRIVATE ${QF_TEST_LINK} ${QF_TEST_LIBS}
       quorvex_test_support GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${folder_name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

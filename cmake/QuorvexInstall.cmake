@@ -1,7 +1,8 @@
 # Publishes the library quorvex (support components, object model, walker) to
-# other programs: `cmake --install` puts the shared library, its public
-# headers under include/quorvex/, a CMake package (find_package(Quorvex),
-# target Quorvex::quorvex) and a pkg-config file into the prefix. All of it is
+# other programs: `cmake --install` puts the library (shared or static, as
+# BUILD_SHARED_LIBS says), its public headers under include/quorvex/, a CMake
+# package (find_package(Quorvex), target Quorvex::quorvex), a pkg-config file,
+# the licence and the changelog into the prefix. All of it is
 # the install component "quorvex": `cmake --install <build> --component
 # quorvex` installs the package alone.
 #
@@ -16,6 +17,7 @@ include(CMakePackageConfigHelpers)
 # scan, property table, text helpers) are left out on purpose: what a client
 # can include is listed here and nowhere else.
 set(QUORVEX_PUBLIC_HEADERS
+  components/export.h
   components/diagnostics.h
   components/string_list.h
   model/model_object.h
@@ -89,19 +91,15 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.pc.in
 install(FILES ${PROJECT_BINARY_DIR}/package/quorvex.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT quorvex)
 
-# The programs installed into bin/ link the library from lib/: let them find
-# it relative to where they lie, so that any prefix works without setup.
-file(RELATIVE_PATH QUORVEX_BIN_TO_LIB
-  /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-foreach(program quorvex-cli quorvex-window)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUORVEX_BIN_TO_LIB}")
-  endif()
-endforeach()
+# The licence and the list of changes go with the library.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT quorvex)
 
-# The test install_client: installs the component into a prefix inside the
-# build tree, builds examples/client against it with a configure of its own
-# and runs it on a small project and on the example projects.
+# The test install_client: installs the component into prefixes inside the
+# build tree, once from this build and once from a build of the other kind of
+# library (shared or static), builds examples/client against each with a
+# configure of its own and runs it on small projects and the example projects;
+# it also checks what the shared library exports.
 if(QUORVEX_BUILD_TESTS)
   set(QUORVEX_CLIENT_FLAGS "")
   if(QUORVEX_SANITIZE)
@@ -111,13 +109,16 @@ if(QUORVEX_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND}
       -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
       -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DOTHER_BUILD_DIR=${PROJECT_BINARY_DIR}/install_client_other_library
       -DWORK_DIR=${PROJECT_BINARY_DIR}/install_client_test
       -DCONFIG=$<CONFIG>
       -DGENERATOR=${CMAKE_GENERATOR}
       -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
       -DCLIENT_FLAGS=${QUORVEX_CLIENT_FLAGS}
+      -DSANITIZE=${QUORVEX_SANITIZE}
+      -DSHARED=${BUILD_SHARED_LIBS}
       -DVERSION=${PROJECT_VERSION}
       -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
       -P ${PROJECT_SOURCE_DIR}/tests/install_client_test.cmake)
-  set_tests_properties(install_client PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  set_tests_properties(install_client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 endif()

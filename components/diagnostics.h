@@ -7,12 +7,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 // The one way the system tells its user about input it could read only in
 // part: a warning names the file and, where known, the line. Readers, the
 // walker and the writer add to one list per run; a warning never stops a run.
-struct Diagnostic {
+struct QUORVEX_EXPORT Diagnostic {
   std::string file;   // the file the warning is about; may be empty
   int32_t line = 0;   // 1-based; 0 when no line applies
   std::string text;
@@ -22,7 +24,7 @@ struct Diagnostic {
   std::string Format() const;
 };
 
-class Diagnostics {
+class QUORVEX_EXPORT Diagnostics {
  public:
   // Adds a warning; one equal to an earlier one (file, line and text) is
   // passed over, so a file read by several passes is reported once.
@@ -40,6 +42,6 @@ class Diagnostics {
 // `text` in double quotes for a message, cut to `limit` characters with
 // "..." when longer, and control characters shown as "?", so that hostile
 // input gives short, printable messages.
-std::string Quote(std::string_view text, size_t limit = 80);
+QUORVEX_EXPORT std::string Quote(std::string_view text, size_t limit = 80);
 
 }  // namespace quorvex

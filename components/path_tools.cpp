@@ -92,8 +92,10 @@ class FolderIndex {
   Time stamp_ = Time::min();  // the folder's change time when it was listed
 };
 
-FolderIndex& SharedIndex() {
-  static FolderIndex index;
+// One index per thread: walks on separate threads share no mutable state,
+// and a thread's own run of lookups still lists a folder once.
+FolderIndex& ThreadIndex() {
+  static thread_local FolderIndex index;
   return index;
 }
 
@@ -108,7 +110,7 @@ fs::path MatchCase(const fs::path& p) {
     if (name.empty()) continue;
     fs::path next = current / part;
     if (found && !Exists(next) && name != "." && name != "..") {
-      std::string real = SharedIndex().Find(current.empty() ? fs::path(".") : current, name);
+      std::string real = ThreadIndex().Find(current.empty() ? fs::path(".") : current, name);
       if (!real.empty())
         next = current / real;
       else

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 // One line of text in a CStringList. Text is UTF-8.
@@ -16,7 +18,7 @@ struct CStringItem {
 // An ordered list of text lines, numbered from 1. Templates arrive through
 // LoadFromFile; project files and class modules are read by the model through
 // decoding::TextLines, which decodes them the same way.
-class CStringList {
+class QUORVEX_EXPORT CStringList {
  public:
   // Replaces the content by the lines of the file at `path`, decoded to UTF-8
   // (byte-order marks, UTF-16 with a mark, UTF-8, else Windows-1252; CRLF, LF

@@ -21,8 +21,8 @@ std::shared_ptr<CStringList> BlockLines(const decoding::TextLines& lines, size_t
 }
 
 // Scans one class file; `exposed` carries over from file to file.
-void ScanFile(const decoding::TextLines& lines, const std::string& file, const Keywords& keywords, bool& exposed,
-              const MakeItem& make) {
+void ScanFile(const decoding::TextLines& lines, const std::shared_ptr<CClass>& owner, const Keywords& keywords,
+              bool& exposed, const MakeItem& make) {
   const size_t count = lines.Count();
   for (size_t i = 0; i < count; ++i) {
     std::string_view line = lines[i];
@@ -44,7 +44,9 @@ void ScanFile(const decoding::TextLines& lines, const std::string& file, const K
       }
       if (IsHeadLine(next, keywords)) break;
     }
-    if (ended) make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1));
+    if (ended)
+      make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j), owner->File(), static_cast<int32_t>(i + 1),
+           owner);
     i = ended ? j : j - 1;
   }
 }
@@ -78,7 +80,7 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
     // with the head keyword has no block: it is not decoded or split at all.
     if (exposed && !decoding::MayHoldLineStartingWith(bytes, keywords.head)) continue;
     lines.LoadBytes(std::move(bytes));
-    ScanFile(lines, cls->File(), keywords, exposed, make);
+    ScanFile(lines, cls, keywords, exposed, make);
   }
 }
 

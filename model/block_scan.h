@@ -10,6 +10,7 @@
 
 namespace quorvex {
 
+class CClass;
 class NClasses;
 
 // The one scan behind the public user-defined types and the public
@@ -24,10 +25,10 @@ struct Keywords {
 };
 
 // Makes and appends one item from a block's name, its lines (head line
-// through end line, as they stand in the file), the class file and the
-// 1-based number of the head line in it.
+// through end line, as they stand in the file), the class file, the 1-based
+// number of the head line in it and the class that declares the block.
 using MakeItem = std::function<void(const std::string& name, std::shared_ptr<CStringList> lines,
-                                    const std::string& file, int32_t line)>;
+                                    const std::string& file, int32_t line, const std::shared_ptr<CClass>& owner)>;
 
 // True when `line` is a head line: it begins with the head keyword, which
 // ends at a word end (as the member reader, it looks at the line unindented).

@@ -32,7 +32,14 @@ bool CClass::Init(const std::string& name, const std::string& file, const std::s
   return true;
 }
 
+// A project is bound until its CleanUp drops its collections.
+std::shared_ptr<CProject> CClass::Project() const {
+  auto project = project_.lock();
+  return project && project->Classes() ? project : nullptr;
+}
+
 bool CClass::Refresh() {
+  if (!Project()) return false;
   try {
     ReadHeader();
   } catch (...) {
@@ -70,7 +77,10 @@ void CClass::ReadHeader() {
   bool exposed = false, creatable = false, global = false, multiUse = false, named = false;
   for (size_t i = 0; i < n; ++i) {
     std::string_view line = lines[i];
-    named = named || text::StartsWithNoCase(line, "Attribute VB_Name");
+    if (!named && text::StartsWithNoCase(line, "Attribute VB_Name")) {
+      named = true;
+      line_ = static_cast<int32_t>(i + 1);
+    }
     exposed = exposed || IsTrueAttribute(line, "Attribute VB_Exposed", 24);
     creatable = creatable || IsTrueAttribute(line, "Attribute VB_Creatable", 26);
     global = global || IsTrueAttribute(line, "Attribute VB_GlobalNameSpace", 32);
@@ -133,6 +143,7 @@ void NClasses::LoadItems() {
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->Init(std::string(name), path, project->File(), lineNumber, project->DiagnosticsSink());
+    item->project_ = project;
     Append(std::move(item));
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/constants.h>
 #include <quorvex/model/model_object.h>
@@ -15,12 +16,13 @@ class NMembers;
 
 // One class module of the project: name, source file, instancing,
 // description (from the header) and its public members.
-class CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
+class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
  public:
   CClass();
   ~CClass() override;
 
-  // Reads the header of the source file again (instancing, description).
+  // Reads the header of the source file again (instancing, description,
+  // Line). False, reading nothing, once its project is cleaned up or gone.
   bool Refresh();
 
   // The public members; empty until Members()->Refresh() reads the source.
@@ -29,6 +31,12 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   std::string Name() const { return name_; }
   // The full path of the class module's source file.
   std::string File() const { return file_; }
+  // The 1-based line of its "Attribute VB_Name" line in File(); 0 until
+  // Refresh has read the header, and for a header without one.
+  int32_t Line() const { return line_; }
+  // The project whose "Class=" line named it; nullptr once the project is
+  // cleaned up or gone.
+  std::shared_ptr<CProject> Project() const;
   // How the class is exposed; 0 until the first Refresh.
   InstancingConstants Instancing() const { return instancing_; }
   // The VB_Description of the header; empty without one.
@@ -46,6 +54,8 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
 
   std::string name_;
   std::string file_;
+  int32_t line_ = 0;
+  std::weak_ptr<CProject> project_;
   std::string projectFile_;
   int32_t projectLine_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
@@ -55,7 +65,7 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
 };
 
 // The class modules named by the project file's "Class=" lines.
-class NClasses : public NCollection<CClass, CProject> {
+class QUORVEX_EXPORT NClasses : public NCollection<CClass, CProject> {
  protected:
   void LoadItems() override;
 };

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 // The one pattern behind the seven typed collections: an ordered, 1-based
@@ -12,7 +14,7 @@ namespace quorvex {
 // The owner is held without owning it, so dropping a model never leaks even
 // when a client forgets CleanUp; CleanUp still breaks the link explicitly.
 template <class TItem, class TOwner>
-class NCollection {
+class QUORVEX_EXPORT NCollection {
  public:
   using Items = std::vector<std::shared_ptr<TItem>>;
 

@@ -85,6 +85,16 @@ bool CEnum::Init(const std::string& name, std::shared_ptr<CStringList> lines, co
   return true;
 }
 
+std::shared_ptr<CClass> CEnum::Class() const {
+  auto owner = class_.lock();
+  return owner && owner->Project() ? owner : nullptr;
+}
+
+std::shared_ptr<CEnum> CConstant::Enum() const {
+  auto enumeration = enum_.lock();
+  return enumeration && enumeration->Class() ? enumeration : nullptr;
+}
+
 PropertyValue CEnum::GetProperty(std::string_view name) const {
   static const std::array<PropertyEntry<CEnum>, 2> table = {{
       {"Constants", [](const CEnum& e) -> PropertyValue { return ObjectValue(e.Constants()); }},
@@ -131,9 +141,10 @@ void NEnums::LoadItems() {
   if (!project || !project->Classes()) return;
   block_scan::Scan(*project->Classes(), kEnumKeywords,
                    [this, &project](const std::string& name, std::shared_ptr<CStringList> lines,
-                                    const std::string& file, int32_t line) {
+                                    const std::string& file, int32_t line, const std::shared_ptr<CClass>& owner) {
                      auto enumeration = std::make_shared<CEnum>();
                      enumeration->Init(name, std::move(lines), file, line, project->DiagnosticsSink());
+                     enumeration->class_ = owner;
                      Append(std::move(enumeration));
                    });
 }
@@ -143,7 +154,7 @@ void NEnums::LoadItems() {
 // that cannot be worked out gives 0 and the numbering goes on from there.
 void NConstants::LoadItems() {
   std::shared_ptr<CEnum> enumeration = Parent();
-  if (!enumeration || !enumeration->Lines()) return;
+  if (!enumeration || !enumeration->Lines() || !enumeration->Class()) return;
   std::shared_ptr<CStringList> lines = enumeration->Lines();
   EarlierConstants earlier;
   // Constants of the enumeration come first; VB's own constants after them.
@@ -168,6 +179,9 @@ void NConstants::LoadItems() {
     counter = static_cast<int64_t>(value.value_or(0)) + 1;
     auto constant = std::make_shared<CConstant>();
     constant->Init(std::string(line), value.value_or(0));
+    constant->enum_ = enumeration;
+    constant->file_ = enumeration->file_;
+    constant->line_ = enumeration->line_ + offset;
     Append(std::move(constant));
     earlier.Add(parts.name, value);
   });

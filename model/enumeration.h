@@ -5,17 +5,19 @@
 #include <string>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/components/string_list.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/model_object.h>
 
 namespace quorvex {
 
+class CClass;
 class CProject;
 class NConstants;
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
-class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
+class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
  public:
   CEnum();
   ~CEnum() override;
@@ -27,6 +29,9 @@ class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
   // The class file that declares it and the 1-based line of its head.
   std::string File() const { return file_; }
   int32_t Line() const { return line_; }
+  // The class module that declares it; nullptr once its project is cleaned
+  // up or the class is gone.
+  std::shared_ptr<CClass> Class() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -44,10 +49,11 @@ class CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
   std::string file_;
   int32_t line_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
+  std::weak_ptr<CClass> class_;
 };
 
 // One constant of an enumeration with its value.
-class CConstant : public CModelObject {
+class QUORVEX_EXPORT CConstant : public CModelObject {
  public:
   // The constant's line, comment cut, trimmed, e.g. "Red = 2".
   std::string Signature() const { return signature_; }
@@ -57,6 +63,12 @@ class CConstant : public CModelObject {
   int32_t Value() const { return value_; }
   // The value text as written after "=", trimmed; empty without "=".
   std::string ValueText() const;
+  // The enumeration it belongs to; nullptr once that is gone or no longer
+  // in a bound project.
+  std::shared_ptr<CEnum> Enum() const;
+  // The class file and the 1-based line of the constant.
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -66,16 +78,19 @@ class CConstant : public CModelObject {
 
   std::string signature_;
   int32_t value_ = 0;
+  std::weak_ptr<CEnum> enum_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The public enumerations of all class modules of a project.
-class NEnums : public NCollection<CEnum, CProject> {
+class QUORVEX_EXPORT NEnums : public NCollection<CEnum, CProject> {
  protected:
   void LoadItems() override;
 };
 
 // The constants of one enumeration, numbered as VB numbers them.
-class NConstants : public NCollection<CConstant, CEnum> {
+class QUORVEX_EXPORT NConstants : public NCollection<CConstant, CEnum> {
  protected:
   void LoadItems() override;
 };

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "components/text.h"
+#include "model/class_module.h"
 #include "model/parameter.h"
 #include "model/property_table.h"
 #include "model/signature_text.h"
@@ -23,6 +24,17 @@ bool CMember::Init(const std::string& signature, MemberTypeConstants memberType)
     // A member not held by a shared_ptr keeps parameters without an owner.
   }
   return true;
+}
+
+void CMember::SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line) {
+  class_ = owner;
+  file_ = std::move(file);
+  line_ = line;
+}
+
+std::shared_ptr<CClass> CMember::Class() const {
+  auto owner = class_.lock();
+  return owner && owner->Project() ? owner : nullptr;
 }
 
 // The text between the keyword and the opening parenthesis; without a

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <quorvex/components/export.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/constants.h>
 #include <quorvex/model/model_object.h>
@@ -14,7 +15,7 @@ class NParameters;
 
 // One public member of a class module: function, sub, event, property or
 // public variable. Name and return type are derived from the signature.
-class CMember : public CModelObject, public std::enable_shared_from_this<CMember> {
+class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_from_this<CMember> {
  public:
   CMember();
   ~CMember() override;
@@ -36,6 +37,13 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   std::string UserMemID() const { return user_mem_id_; }
   std::string MemberFlags() const { return member_flags_; }
   std::string Description() const { return description_; }
+  // The class module that declares it; nullptr once its project is cleaned
+  // up or the class is gone.
+  std::shared_ptr<CClass> Class() const;
+  // The class file and the 1-based line where the declaration begins (for a
+  // property, its first procedure).
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -46,6 +54,7 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
   void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
   void SetDescription(std::string value) { description_ = std::move(value); }
+  void SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line);
 
   std::shared_ptr<NParameters> parameters_;
   std::string signature_;
@@ -53,10 +62,13 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   std::string user_mem_id_;
   std::string member_flags_;
   std::string description_;
+  std::weak_ptr<CClass> class_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The public members of one class module, read from its source file.
-class NMembers : public NCollection<CMember, CClass> {
+class QUORVEX_EXPORT NMembers : public NCollection<CMember, CClass> {
  protected:
   void LoadItems() override;
 };

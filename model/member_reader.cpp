@@ -166,13 +166,15 @@ std::string VariableSignature(string_view variable, string_view& name) {
 
 void NMembers::LoadItems() {
   auto owner = Parent();
-  if (!owner) return;
+  if (!owner || !owner->Project()) return;
   decoding::TextLines lines;
   if (!lines.Load(owner->File())) return;
   const size_t count = lines.Count();
 
   std::vector<AttributeLine> attributes;
   std::string declaration;
+  const std::string file = owner->File();
+  int32_t declarationLine = 0;  // 1-based line of the declaration being read
 
   auto apply = [](CMember& member, const AttributeTexts& a) {
     if (!a.memberFlags.empty()) member.SetMemberFlags(a.memberFlags);
@@ -190,6 +192,7 @@ void NMembers::LoadItems() {
     if (signature.empty()) return;
     auto member = std::make_shared<CMember>();
     member->Init(signature, kind);
+    member->SetSource(owner, file, declarationLine);
     apply(*member, a);
     bySignature.emplace(text::Fold(signature), member);
     Append(std::move(member));
@@ -206,6 +209,7 @@ void NMembers::LoadItems() {
     if (d.kind == DeclKind::None) continue;
 
     // Join the continuation lines, to the end of the file if need be.
+    declarationLine = static_cast<int32_t>(i + 1);
     size_t last = i;
     declaration.assign(d.rest);
     string_view physical = line;

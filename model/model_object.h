@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 // What reading a property by name gives: nothing (no such property), text, a
@@ -18,11 +20,11 @@ using PropertyValue = std::variant<std::monostate, std::string, int32_t, bool, P
 
 // The text form of a value: text unchanged, numbers in decimal, Booleans as
 // "True"/"False"; nullopt for no value and for objects.
-std::optional<std::string> PropertyText(PropertyValue value);
+QUORVEX_EXPORT std::optional<std::string> PropertyText(PropertyValue value);
 
 // Base of every model object: a read of any public property by its name,
 // letter case ignored. Templates reach the model through this alone.
-class CModelObject {
+class QUORVEX_EXPORT CModelObject {
  public:
   virtual ~CModelObject() = default;
 

@@ -87,6 +87,11 @@ ArgModeConstants CParameter::Mode() const {
   return byVal ? prmByVal : prmByRef;
 }
 
+std::shared_ptr<CMember> CParameter::Member() const {
+  auto member = member_.lock();
+  return member && member->Class() ? member : nullptr;
+}
+
 namespace {
 
 using Entry = PropertyEntry<CParameter>;
@@ -110,7 +115,7 @@ PropertyValue CParameter::GetProperty(std::string_view name) const {
 // member's name and the one that matches it.
 void NParameters::LoadItems() {
   auto member = Parent();
-  if (!member) return;
+  if (!member || !member->Class()) return;
   const std::string signature = member->Signature();
   std::string_view s = signature;
   auto list = signature_text::FindList(s, signature_text::NameStart(s));
@@ -118,6 +123,9 @@ void NParameters::LoadItems() {
   for (const auto& piece : signature_text::SplitList(s, list.open + 1, list.close)) {
     auto parameter = std::make_shared<CParameter>();
     parameter->Init(std::string(text::Trim(s.substr(piece.begin, piece.end - piece.begin))));
+    parameter->member_ = member;
+    parameter->file_ = member->File();
+    parameter->line_ = member->Line();
     Append(std::move(parameter));
   }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <quorvex/components/export.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/constants.h>
 #include <quorvex/model/model_object.h>
@@ -13,7 +14,7 @@ class CMember;
 
 // One parameter of a member: the text of its piece of the parameter list;
 // everything else is derived from that text at each read.
-class CParameter : public CModelObject {
+class QUORVEX_EXPORT CParameter : public CModelObject {
  public:
   // e.g. "Optional ByVal Count As Long = 10".
   std::string Signature() const { return signature_; }
@@ -28,6 +29,13 @@ class CParameter : public CModelObject {
   bool IsParamArray() const;
   // prmByVal for ByVal, else prmByRef (VB's default).
   ArgModeConstants Mode() const;
+  // The member whose parameter list holds it; nullptr once the member is
+  // gone or no longer in a bound project.
+  std::shared_ptr<CMember> Member() const;
+  // The member's file and line (a parameter on a continuation line of the
+  // declaration is given the declaration's first line).
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -36,10 +44,13 @@ class CParameter : public CModelObject {
   bool Init(const std::string& signature);
 
   std::string signature_;
+  std::weak_ptr<CMember> member_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The parameters of one member, split from its signature.
-class NParameters : public NCollection<CParameter, CMember> {
+class QUORVEX_EXPORT NParameters : public NCollection<CParameter, CMember> {
  protected:
   void LoadItems() override;
 };

@@ -49,6 +49,10 @@ void CProject::CleanUp() {
       for (const auto& item : *structures_) item->Elements()->CleanUp();
     if (enums_)
       for (const auto& item : *enums_) item->Constants()->CleanUp();
+    // A client may hold a collection; it must not read through this project again.
+    if (classes_) classes_->CleanUp();
+    if (structures_) structures_->CleanUp();
+    if (enums_) enums_->CleanUp();
     classes_.reset();
     structures_.reset();
     enums_.reset();

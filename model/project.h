@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/model/model_object.h>
 
 namespace quorvex {
@@ -18,7 +19,23 @@ class NEnums;
 // class modules, public user-defined types and public enumerations it holds.
 // Create it with std::make_shared, bind it with ConstructObject, refresh the
 // collections you need, and call CleanUp when done.
-class CProject : public CModelObject, public std::enable_shared_from_this<CProject> {
+//
+// Ownership: links down the model own, links up do not. The project holds its
+// three collections, a collection its items, and a class, member, structure
+// or enumeration its own collection; an item's parent (CClass::Project,
+// CMember::Class, CParameter::Member, CStructure::Class, CEnum::Class,
+// CElement::Structure, CConstant::Enum) and a collection's Parent() are weak
+// links. A client may keep any object as long as it likes, but a parent lives
+// only while something holds it: a member kept after its class's Members()
+// were let go keeps its class (held by Classes()), a parameter kept without
+// its member loses it.
+//
+// The project is bound from ConstructObject until CleanUp. While it is bound,
+// every object of it gives its parent and every Refresh reads its sources.
+// CleanUp ends that: the objects keep what they have read (names,
+// signatures, values, File(), Line()), but their parent accessors give
+// nullptr and Refresh reads nothing. A project is not bound again.
+class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_from_this<CProject> {
  public:
   CProject();
   ~CProject() override;
@@ -27,7 +44,7 @@ class CProject : public CModelObject, public std::enable_shared_from_this<CProje
   // an empty path.
   bool ConstructObject(const std::string& sFile);
 
-  // Breaks the model's parent links and drops the three collections. The
+  // Ends the binding (see above) and drops the three collections. The
   // warnings stay.
   void CleanUp();
 

@@ -33,6 +33,16 @@ bool CStructure::Init(const std::string& name, std::shared_ptr<CStringList> line
   return true;
 }
 
+std::shared_ptr<CClass> CStructure::Class() const {
+  auto owner = class_.lock();
+  return owner && owner->Project() ? owner : nullptr;
+}
+
+std::shared_ptr<CStructure> CElement::Structure() const {
+  auto structure = structure_.lock();
+  return structure && structure->Class() ? structure : nullptr;
+}
+
 PropertyValue CStructure::GetProperty(std::string_view name) const {
   static const std::array<PropertyEntry<CStructure>, 2> table = {{
       {"Name", [](const CStructure& s) -> PropertyValue { return s.Name(); }},
@@ -81,9 +91,10 @@ void NStructures::LoadItems() {
   if (!project || !project->Classes()) return;
   block_scan::Scan(*project->Classes(), kTypeKeywords,
                    [this](const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file,
-                          int32_t line) {
+                          int32_t line, const std::shared_ptr<CClass>& owner) {
                      auto structure = std::make_shared<CStructure>();
                      structure->Init(name, std::move(lines), file, line);
+                     structure->class_ = owner;
                      Append(std::move(structure));
                    });
 }
@@ -92,10 +103,13 @@ void NStructures::LoadItems() {
 // comment is an element: its text before the comment, trimmed.
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
-  if (!structure || !structure->Lines()) return;
-  block_scan::ForEachItemLine(*structure->Lines(), [this](std::string_view line, int32_t) {
+  if (!structure || !structure->Lines() || !structure->Class()) return;
+  block_scan::ForEachItemLine(*structure->Lines(), [this, &structure](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
+    element->structure_ = structure;
+    element->file_ = structure->file_;
+    element->line_ = structure->line_ + offset;
     Append(std::move(element));
   });
 }

@@ -3,17 +3,19 @@
 #include <memory>
 #include <string>
 
+#include <quorvex/components/export.h>
 #include <quorvex/components/string_list.h>
 #include <quorvex/model/collection.h>
 #include <quorvex/model/model_object.h>
 
 namespace quorvex {
 
+class CClass;
 class CProject;
 class NElements;
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
-class CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
+class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
  public:
   CStructure();
   ~CStructure() override;
@@ -25,6 +27,9 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
   // The class file that declares it and the 1-based line of its head.
   std::string File() const { return file_; }
   int32_t Line() const { return line_; }
+  // The class module that declares it; nullptr once its project is cleaned
+  // up or the class is gone.
+  std::shared_ptr<CClass> Class() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -39,10 +44,11 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
   std::shared_ptr<CStringList> lines_;
   std::string file_;
   int32_t line_ = 0;
+  std::weak_ptr<CClass> class_;
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
-class CElement : public CModelObject {
+class QUORVEX_EXPORT CElement : public CModelObject {
  public:
   // The element's line, trimmed.
   std::string Signature() const { return signature_; }
@@ -51,6 +57,12 @@ class CElement : public CModelObject {
   std::string Name() const;
   // The text after that "As", trimmed: "Long" above; empty without it.
   std::string TypeName() const;
+  // The structure it belongs to; nullptr once that is gone or no longer in
+  // a bound project.
+  std::shared_ptr<CStructure> Structure() const;
+  // The class file and the 1-based line of the element.
+  std::string File() const { return file_; }
+  int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -59,16 +71,19 @@ class CElement : public CModelObject {
   bool Init(const std::string& signature);
 
   std::string signature_;
+  std::weak_ptr<CStructure> structure_;
+  std::string file_;
+  int32_t line_ = 0;
 };
 
 // The public user-defined types of all class modules of a project.
-class NStructures : public NCollection<CStructure, CProject> {
+class QUORVEX_EXPORT NStructures : public NCollection<CStructure, CProject> {
  protected:
   void LoadItems() override;
 };
 
 // The elements of one structure, read from the lines it kept.
-class NElements : public NCollection<CElement, CStructure> {
+class QUORVEX_EXPORT NElements : public NCollection<CElement, CStructure> {
  protected:
   void LoadItems() override;
 };

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev fonts-dejavu-core
   libcli11-dev libpugixml-dev nlohmann-json3-dev
   clang libclang-rt-dev
+  doxygen
 )
 # Extra package for the class-page screenshot only (headless, no display
 # needed): QUORVEX_SETUP_SCREENSHOTS=1.

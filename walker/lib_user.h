@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 class CProject;
@@ -20,11 +22,15 @@ class CConstant;
 // Each collection is read just after the callback that opens it: StartClass
 // sees the class header but not its members yet, StartMember not yet the
 // parameters, StartStructure and StartEnum not yet the elements and
-// constants; the matching End callbacks see them read. A client may keep the
-// objects it is given after the walk, but a class's members are let go after
-// its EndClass (also when EndClass fails); Members()->Refresh() reads them
-// again.
-class ILibUser {
+// constants; the matching End callbacks see them read. During the walk every
+// object gives its parent (CMember::Class, CClass::Project, ...), its File()
+// and its Line(). A class's members are let go after its EndClass (also when
+// EndClass fails); until the walk ends, Members()->Refresh() reads them again.
+// A client may keep the objects it is given after the walk: they keep what
+// they have read, but Create cleans its project up when it returns (see
+// CProject), so then their parents are nullptr and Refresh reads nothing. A
+// client that navigates or reads again after a walk binds a CProject itself.
+class QUORVEX_EXPORT ILibUser {
  public:
   virtual ~ILibUser() = default;
 
@@ -51,7 +57,7 @@ class ILibUser {
 };
 
 // The do-nothing client: derive from it and override only what you need.
-class CLibUser : public ILibUser {
+class QUORVEX_EXPORT CLibUser : public ILibUser {
  public:
   void StartProject(const std::shared_ptr<CProject>&) override {}
   void EndProject(const std::shared_ptr<CProject>&) override {}

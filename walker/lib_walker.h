@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
 #include <quorvex/walker/lib_user.h>
 
 namespace quorvex {
@@ -15,7 +16,14 @@ class CProject;
 // Durchläuft das Project und ruft den Client zurück.
 //
 // Walks a project group by group and reports every step to an ILibUser.
-class CLibWalker {
+//
+// Threads: a walker and the model it walks belong to one thread at a time.
+// Separate walkers (or CProjects), each with its own client and diagnostics
+// list, may run on separate threads at once, also on the same files: the
+// library keeps no shared mutable state. What may not be shared between
+// threads that run at once: a walker, a project or any object of its model, a
+// client, and a Diagnostics list given to ShareDiagnostics.
+class QUORVEX_EXPORT CLibWalker {
  public:
   // Called once before each structure so that a window can process its
   // pending events; does nothing unless set.
@@ -26,7 +34,9 @@ class CLibWalker {
   // Runs one documentation walk of the project file `sProjectFile`. Every
   // callback is made before it returns; it never throws. A class's members
   // are read just before they are walked and let go once its EndClass has
-  // returned; a client that wants them later calls Members()->Refresh().
+  // returned; a client that wants them again during the walk calls
+  // Members()->Refresh(). The project is cleaned up before Create returns:
+  // objects kept from the walk no longer give parents or read again.
   void Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses = false,
               bool fIncludeStructures = false, bool fIncludeEnums = false);
 

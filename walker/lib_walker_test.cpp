@@ -327,3 +327,58 @@ TEST_F(Walk, AWalkerServesOneRunAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// Checks each item's parent while the walk runs, and keeps one of each.
+class Navigator : public CLibUser {
+ public:
+  std::shared_ptr<CProject> project;
+  std::shared_ptr<CClass> lastClass;
+  std::shared_ptr<CMember> lastMember;
+  std::shared_ptr<CStructure> lastStructure;
+  std::shared_ptr<CEnum> lastEnum;
+  int wrongParents = 0;
+  int items = 0;
+
+  void StartProject(const std::shared_ptr<CProject>& prj) override { project = prj; }
+  bool StartClass(const std::shared_ptr<CClass>& c) override { return Check(c->Project() == project, lastClass = c); }
+  bool StartMember(const std::shared_ptr<CMember>& m) override { return Check(m->Class() == lastClass, lastMember = m); }
+  bool Parameter(const std::shared_ptr<CParameter>& p) override { return Check(p->Member() == lastMember, p); }
+  bool EndClass(const std::shared_ptr<CClass>& c) override { return Check(c->Project() == project, c); }
+  bool StartStructure(const std::shared_ptr<CStructure>& s) override {
+    return Check(s->Class() && s->Class()->Name() == "B", lastStructure = s);
+  }
+  bool Element(const std::shared_ptr<CElement>& e) override { return Check(e->Structure() == lastStructure, e); }
+  bool StartEnum(const std::shared_ptr<CEnum>& e) override {
+    return Check(e->Class() && e->Class()->Project() == project, lastEnum = e);
+  }
+  bool Constant(const std::shared_ptr<CConstant>& c) override { return Check(c->Enum() == lastEnum, c); }
+
+ private:
+  template <class T>
+  bool Check(bool right, const T&) {
+    ++items;
+    if (!right) ++wrongParents;
+    return false;
+  }
+};
+
+TEST_F(Walk, ItemsGiveTheirParentsDuringTheWalkOnly) {
+  Navigator n;
+  CLibWalker().Create(n, project, true, true, true);
+  EXPECT_EQ(n.items, 18);  // 3 classes (start and end), 3 members, 3 parameters, a type of 2, an enum of 2
+  EXPECT_EQ(n.wrongParents, 0);
+
+  // Create cleaned its project up: what was read stays, nothing reads again.
+  ASSERT_NE(n.lastClass, nullptr);
+  EXPECT_EQ(n.lastClass->Name(), "C");
+  EXPECT_EQ(n.lastClass->Project(), nullptr);
+  EXPECT_EQ(n.lastMember->Class(), nullptr);
+  EXPECT_EQ(n.lastMember->Line(), 9);
+  n.lastClass->Members()->Refresh();
+  EXPECT_EQ(n.lastClass->Members()->Count(), 0);
+  EXPECT_EQ(n.lastStructure->Class(), nullptr);
+}
+
+}  // namespace

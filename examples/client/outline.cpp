@@ -1,8 +1,11 @@
 // quorvex-outline: prints the public interface of a Visual Basic project as
 // an indented outline: its classes with their members' signatures, its
-// structures with their elements, its enumerations with their values.
+// structures with their elements, its enumerations with their values. What
+// the project's files could not give is printed after it on standard error,
+// one "FILE:LINE: warning: TEXT" line each.
 //
 //   quorvex-outline <project.vbp>
+//   quorvex-outline --members <project.vbp>   each member as CLASS.NAME FILE:LINE
 //   quorvex-outline --version
 
 #include <quorvex/quorvex.h>
@@ -11,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace quorvex;
 
@@ -81,18 +85,38 @@ class COutline : public CLibUser {
   std::ostream& out_;
 };
 
+// Each member with the class that declares it, found through the member's
+// parent, and where its declaration begins.
+class CMemberList : public CLibUser {
+ public:
+  explicit CMemberList(std::ostream& out) : out_(out) {}
+
+  bool StartMember(const std::shared_ptr<CMember>& mbr) override {
+    const std::shared_ptr<CClass> clss = mbr->Class();
+    out_ << (clss ? clss->Name() : "?") << '.' << mbr->Name() << ' ' << mbr->File() << ':' << mbr->Line() << '\n';
+    return false;
+  }
+
+ private:
+  std::ostream& out_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string arg = argc == 2 ? argv[1] : "";
-  if (arg == "--version") {
-    std::cout << "quorvex-outline " << QUORVEX_VERSION << '\n';
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    // The headers' version, and the library's, which a shared library may
+    // give differently.
+    std::cout << "quorvex-outline " << QUORVEX_VERSION << " (library " << Version() << ")\n";
     return 0;
   }
-  if (arg.empty()) {
-    std::cerr << "usage: quorvex-outline <project.vbp>\n";
+  const bool members = args.size() == 2 && args[0] == "--members";
+  if (args.size() != 1 + (members ? 1 : 0)) {
+    std::cerr << "usage: quorvex-outline [--members] <project.vbp>\n";
     return 2;
   }
+  const std::string& arg = args.back();
   // The walker reports an unreadable file as an empty project; say so instead.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(arg, ec)) {
@@ -100,7 +124,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   COutline outline(std::cout);
+  CMemberList memberList(std::cout);
   CLibWalker walker;
-  walker.Create(outline, arg, true, true, true);
+  if (members)
+    walker.Create(memberList, arg, true);
+  else
+    walker.Create(outline, arg, true, true, true);
+  for (const Diagnostic& warning : walker.Warnings()) std::cerr << warning.Format() << '\n';
   return 0;
 }

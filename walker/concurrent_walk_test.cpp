@@ -1,0 +1,95 @@
+// Separate walkers on separate threads at once. Built with
+// QUORVEX_SANITIZE_THREAD=ON, ThreadSanitizer checks that they share no
+// mutable state; in any build the walks must see what one walk alone sees.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/class_module.h"
+#include "model/enumeration.h"
+#include "model/member.h"
+#include "model/parameter.h"
+#include "model/project.h"
+#include "model/structure.h"
+#include "temp_dir.h"
+#include "walker/lib_walker.h"
+
+using namespace quorvex;
+
+namespace {
+
+// Writes each item with its parent and position, so that a walk that reads
+// another thread's data or position gives another text.
+class Transcript : public CLibUser {
+ public:
+  std::string text;
+
+  bool StartClass(const std::shared_ptr<CClass>& c) override {
+    text += c->Name() + "@" + std::to_string(c->Line()) + "\n";
+    return false;
+  }
+  bool StartMember(const std::shared_ptr<CMember>& m) override {
+    text += " " + m->Class()->Name() + "." + m->Signature() + "@" + std::to_string(m->Line()) + "\n";
+    return false;
+  }
+  bool Parameter(const std::shared_ptr<CParameter>& p) override {
+    text += "  " + p->Member()->Name() + ":" + p->Name() + "\n";
+    return false;
+  }
+  bool Element(const std::shared_ptr<CElement>& e) override {
+    text += " " + e->Structure()->Name() + "." + e->Signature() + "@" + std::to_string(e->Line()) + "\n";
+    return false;
+  }
+  bool Constant(const std::shared_ptr<CConstant>& c) override {
+    text += " " + c->Enum()->Name() + "." + c->Name() + "=" + std::to_string(c->Value()) + "\n";
+    return false;
+  }
+};
+
+// The transcript of one walk followed by its warnings.
+std::string WalkOnce(const std::string& projectFile) {
+  Transcript t;
+  CLibWalker walker;
+  walker.Create(t, projectFile, true, true, true);
+  for (const Diagnostic& d : walker.Warnings()) t.text += d.Format() + "\n";
+  return t.text;
+}
+
+TEST(ConcurrentWalk, EightWalksAtOnceSeeWhatOneWalkSees) {
+  const char* root = std::getenv("QUORVEX_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "ctest sets QUORVEX_SOURCE_DIR";
+  // The example project, and one that names class files of two folders in
+  // other letter case and a missing one, so that every walk lists folders
+  // (the lookup index is rebuilt at each change of folder) and warns.
+  quorvex_test::TempDir dir;
+  const std::string shapes = std::string(root) + "/examples/shapes/";
+  quorvex_test::WriteFile(dir / "Local.cls", quorvex_test::ReadFile(shapes + "Palette.cls"));
+  quorvex_test::WriteFile(dir / "Mixed.vbp", "Class=Shape; " + shapes + "SHAPE.cls\r\nClass=Local; local.CLS\r\n" +
+                                                 "Class=Gone; " + shapes + "Gone.cls\r\nClass=Canvas; " + shapes +
+                                                 "canvas.CLS\r\n");
+  const std::vector<std::string> projects{shapes + "Shapes.vbp", dir / "Mixed.vbp"};
+  std::vector<std::string> expected;
+  for (const auto& p : projects) expected.push_back(WalkOnce(p));
+  ASSERT_NE(expected[0].find(" Shape."), std::string::npos) << expected[0];
+  ASSERT_NE(expected[1].find("Gone.cls"), std::string::npos) << expected[1];
+  ASSERT_NE(expected[1].find("\nCanvas@"), std::string::npos) << expected[1];
+
+  std::vector<std::string> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 5; ++round) seen[i] += WalkOnce(projects[(i + round) % 2]);
+    });
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < seen.size(); ++i) {
+    std::string want;
+    for (int round = 0; round < 5; ++round) want += expected[(i + round) % 2];
+    EXPECT_EQ(seen[i], want) << "thread " << i;
+  }
+}
+
+}  // namespace
