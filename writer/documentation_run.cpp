@@ -17,6 +17,7 @@ RunReport Refused(RunRefusal refusal, std::string message, const Diagnostics& di
 }
 
 RunRefusal RefusalOf(FolderProblem problem) {
+  if (problem == FolderProblem::InUse) return RunRefusal::Busy;
   return problem == FolderProblem::Unmarked ? RunRefusal::Unmarked : RunRefusal::Folder;
 }
 
@@ -37,11 +38,11 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
     writer.ShareDiagnostics(diagnostics);
     // The template is loaded before anything is deleted, so one that cannot
     // be used costs nothing.
-    std::string why;
-    if (!writer.LoadTemplate(request.templateFile, &why))
+    std::string loadWhy;
+    if (!writer.LoadTemplate(request.templateFile, &loadWhy))
       return Refused(RunRefusal::Template,
-                     why.empty() ? "Error loading template: " + request.templateFile + " (the file holds no line)"
-                                 : "cannot read template " + Quote(request.templateFile, 400) + ": " + why,
+                     loadWhy.empty() ? "Error loading template: " + request.templateFile + " (the file holds no line)"
+                                     : "cannot read template " + Quote(request.templateFile, 400) + ": " + loadWhy,
                      *diagnostics);
     if (!writer.HoldsWalkStep())
       return Refused(RunRefusal::Template,
@@ -54,6 +55,15 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
     FolderCheck check = CheckOutputFolder(folder, RunInputFiles(request.projectFile, request.templateFile),
                                           request.folder.createMissing, request.folder.force);
     if (check.problem != FolderProblem::None) return Refused(RefusalOf(check.problem), check.message, *diagnostics);
+    // Held from here to the end of the run: names are looked up in this
+    // folder, and its marker's lock keeps a second run out.
+    std::string why;
+    std::shared_ptr<IRunFolder> held = OpenRunFolder(folder, why);
+    if (!held) return Refused(RunRefusal::Folder, "cannot open output folder " + Quote(folder, 400) + ": " + why,
+                              *diagnostics);
+    bool locked = false;
+    if (FolderCheck lock = LockOutputFolder(*held, folder, false, locked); lock.problem != FolderProblem::None)
+      return Refused(RefusalOf(lock.problem), lock.message, *diagnostics);
     if (check.contents.foreign > 0) {
       if (!request.folder.confirm)
         return Refused(RunRefusal::Unconfirmed,
@@ -62,7 +72,11 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
         return Refused(RunRefusal::Cancelled, "cancelled: nothing in " + Quote(folder, 400) + " was deleted",
                        *diagnostics);
     }
-    FolderCheck emptied = EmptyOutputFolder(folder, check.contents, [&progress] {
+    if (!locked) {
+      if (FolderCheck lock = LockOutputFolder(*held, folder, true, locked); lock.problem != FolderProblem::None)
+        return Refused(RefusalOf(lock.problem), lock.message, *diagnostics);
+    }
+    FolderCheck emptied = EmptyOutputFolder(*held, folder, check.contents, [&progress] {
       try {
         progress.ProcessPendingMessages();
       } catch (...) {
@@ -70,6 +84,7 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
     });
     if (emptied.problem != FolderProblem::None) return Refused(RunRefusal::Emptying, emptied.message, *diagnostics);
 
+    writer.UseFolder(held);
     writer.Run(request.projectFile, request.groups);
     RunReport report;
     report.folder = check.contents;

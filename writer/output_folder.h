@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "components/file_ops_folder.h"
 #include "writer/protected_inputs.h"
 
 namespace quorvex {
@@ -29,6 +30,7 @@ enum class FolderProblem {
   CannotCreate,    // missing, and could not be made (or making was not allowed)
   CannotRead,      // cannot be listed
   NotWritable,
+  InUse,           // another run holds its lock
   HoldsInput,      // holds the project, the template or a class module
   Unmarked,        // holds files but no marker of an earlier run
   CannotDelete,
@@ -47,12 +49,18 @@ struct FolderCheck {
 FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs, bool create,
                               bool force);
 
-// Writes the marker, then deletes the other files that the check listed
-// (links as links; subfolders stay), calling `tick` (when set) between
-// batches so that a window stays live over a large folder. The marker goes
-// first, so a folder whose emptying is cut short is still known as this
-// program's.
-FolderCheck EmptyOutputFolder(const std::string& folder, const FolderContents& contents,
+// Takes the run's lock on the marker of `held`, the folder `folder` opened
+// for the run; the lock lasts as long as `held`. Without `create` a folder
+// that has no marker yet is left as it is and `locked` stays false. InUse
+// when another run holds the lock.
+FolderCheck LockOutputFolder(IRunFolder& held, const std::string& folder, bool create, bool& locked);
+
+// Writes the marker (locked by LockOutputFolder), then deletes through
+// `held` the other files that the check listed (links as links; subfolders
+// stay), calling `tick` (when set) between batches so that a window stays
+// live over a large folder. The marker goes first and is never deleted, so
+// a folder whose emptying is cut short is still known as this program's.
+FolderCheck EmptyOutputFolder(IRunFolder& held, const std::string& folder, const FolderContents& contents,
                               const std::function<void()>& tick = {});
 
 }  // namespace quorvex
