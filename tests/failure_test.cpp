@@ -791,6 +791,37 @@ TEST(InputKinds, FifosDevicesFoldersAndSocketsAreRefusedWithoutBlocking) {
   }
 }
 
+// === Folders never used for output ===========================================
+
+TEST(OutputFolderRules, TheRootAndTheHomeFolderAreRefusedEvenWithForce) {
+  for (const char* root : {"/", "//", "/.", "/tmp/.."}) {
+    FolderCheck check = CheckOutputFolder(root, {}, false, true);
+    EXPECT_EQ(check.problem, FolderProblem::Forbidden) << root;
+    EXPECT_NE(check.message.find("root folder"), std::string::npos) << check.message;
+  }
+
+  TempDir home;
+  WriteFile(home / "notes.txt", "mine");
+  WriteFile(home / ".quorvex", "");  // not even a marker makes it an output folder
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("HOME", home.str().c_str(), 1);
+  EXPECT_EQ(CheckOutputFolder(home / ".", {}, false, true).problem, FolderProblem::Forbidden);
+  TempDir dir;
+  WriteFile(dir / "C.cls", ClassText("C", Subs({"M"})));
+  const std::string vbp = WriteProject(dir, "P", {"Class=C; C.cls"});
+  WriteFile(dir / "t.qvt", kClassPages);
+  CliResult r = RunCli({"--yes", "--force", vbp, dir / "t.qvt", home.str()});
+  if (old) {
+    ::setenv("HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  EXPECT_EQ(r.status, 2) << Shown(r);
+  EXPECT_NE(r.err.find("home folder"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(home / "notes.txt"), "mine");
+}
+
 // === Handles and memory ======================================================
 
 size_t OpenHandles() {

@@ -1,8 +1,10 @@
 #include "writer/output_folder.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +31,19 @@ bool HoldsMarker(const fs::path& folder) {
 
 std::string Named(const std::string& folder) { return "output folder " + Quote(folder, 400); }
 
+bool SameFolder(const std::string& folder, const char* other) {
+  std::error_code ec;
+  return other != nullptr && *other != '\0' && fs::equivalent(folder, other, ec);
+}
+
+// The user's home folder as the environment and the password database
+// name it; emptying either would wipe the user's own files.
+bool IsHome(const std::string& folder) {
+  if (SameFolder(folder, std::getenv("HOME"))) return true;
+  const passwd* user = ::getpwuid(::getuid());
+  return user != nullptr && SameFolder(folder, user->pw_dir);
+}
+
 constexpr const char* kMarkerText =
     "This folder holds documentation written by Quorvex.\n"
     "The next run into this folder deletes every file directly in it.\n";
@@ -49,6 +64,10 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
     if (ec) return Problem(FolderProblem::CannotCreate, "cannot create " + Named(folder) + ": " + ec.message());
     check.contents.created = true;
   }
+  if (SameFolder(folder, "/"))
+    return Problem(FolderProblem::Forbidden, "refusing to use the root folder as " + Named(folder));
+  if (IsHome(folder))
+    return Problem(FolderProblem::Forbidden, "refusing to use the home folder as " + Named(folder));
   if (ProtectedInput input = FindInputIn(folder, inputs); !input.Path.empty())
     return Problem(FolderProblem::HoldsInput, "refusing to empty " + Named(folder) + ": it holds " + input.What +
                                                   " " + Quote(input.Path, 400));

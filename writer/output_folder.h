@@ -30,6 +30,7 @@ enum class FolderProblem {
   CannotCreate,    // missing, and could not be made (or making was not allowed)
   CannotRead,      // cannot be listed
   NotWritable,
+  Forbidden,       // the root folder or the user's home folder, never emptied
   InUse,           // another run holds its lock
   HoldsInput,      // holds the project, the template or a class module
   Unmarked,        // holds files but no marker of an earlier run
@@ -43,9 +44,10 @@ struct FolderCheck {
 };
 
 // Checks that `folder` can take a run's output, without deleting anything:
-// creates it when missing (when `create` allows), refuses it when it holds
-// one of `inputs`, when it holds files but no marker (unless `force`), or
-// when it cannot be listed or written.
+// creates it when missing (when `create` allows), refuses the root folder
+// and the user's home folder (even with `force`), a folder that holds one of
+// `inputs`, one that holds files but no marker (unless `force`), and one
+// that cannot be listed or written.
 FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs, bool create,
                               bool force);
 
