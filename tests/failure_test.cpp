@@ -867,7 +867,7 @@ TEST(Handles, ARunWithHandlesRunningOutClosesEveryOneItOpened) {
   ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
-TEST(Handles, AClassFileTooLargeToHoldCostsThatClassAndIsAWarning) {
+TEST(Handles, AFileTooLargeToHoldCostsThatFileAndSaysSo) {
   TempDir dir;
   WriteFile(dir / "Good.cls", ClassText("Good", Subs({"M"})));
   WriteFile(dir / "Huge.cls", ClassText("Huge", Subs({"N"})));
@@ -886,6 +886,13 @@ TEST(Handles, AClassFileTooLargeToHoldCostsThatClassAndIsAWarning) {
     return d.text.find("Huge.cls") != std::string::npos && d.text.find("too large") != std::string::npos;
   }));
   EXPECT_EQ(Files(dir / "out"), (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
+
+  // A template that large stops the run before it starts.
+  ASSERT_EQ(::truncate((dir / "t.qvt").c_str(), off_t{1} << 41), 0);
+  report = DocumentProject(Request(vbp, dir / "t.qvt", dir / "out"), progress);
+  EXPECT_EQ(report.refusal, RunRefusal::Template);
+  EXPECT_NE(report.message.find("too large"), std::string::npos) << report.message;
+  EXPECT_EQ(OpenHandles(), before);
 }
 
 }  // namespace

@@ -19,9 +19,16 @@ CTemplateWriter::~CTemplateWriter() { CloseOutputFile(); }
 bool CTemplateWriter::LoadTemplate(const std::string& sTemplateFile, std::string* why) {
   auto lines = std::make_shared<CStringList>();
   try {
-    if (!lines->LoadFromFile(sTemplateFile) && why) *why = decoding::ReadProblem(sTemplateFile);
+    // Read once, so that the reason of a failure is the read's own (one too
+    // large to hold included).
+    std::string bytes, problem;
+    if (decoding::ReadFileBytes(sTemplateFile, bytes, &problem))
+      lines->LoadFromBytes(bytes);
+    else if (why)
+      *why = problem;
   } catch (...) {
     lines->Clear();
+    if (why) *why = "could not be read";
   }
   SetTemplate(lines, sTemplateFile);
   return lines->Count() > 0;
