@@ -780,7 +780,8 @@ TEST(InputKinds, FifosDevicesFoldersAndSocketsAreRefusedWithoutBlocking) {
         EXPECT_TRUE(std::any_of(report.warnings.begin(), report.warnings.end(), [](const Diagnostic& d) {
           return d.text.find("X.cls") != std::string::npos && d.text.find("not documented") != std::string::npos;
         }));
-        EXPECT_EQ(Files(dir / "out"), (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
+        EXPECT_EQ(Files(dir / "out"),
+                  (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
       } else {
         EXPECT_EQ(report.refusal, role == "project" ? RunRefusal::Project : RunRefusal::Template);
         EXPECT_NE(report.message.find(kind == "folder" ? "is a folder" : "is not a regular file"), std::string::npos)
@@ -885,7 +886,8 @@ TEST(Handles, AFileTooLargeToHoldCostsThatFileAndSaysSo) {
   EXPECT_TRUE(std::any_of(report.warnings.begin(), report.warnings.end(), [](const Diagnostic& d) {
     return d.text.find("Huge.cls") != std::string::npos && d.text.find("too large") != std::string::npos;
   }));
-  EXPECT_EQ(Files(dir / "out"), (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
+  EXPECT_EQ(Files(dir / "out"),
+            (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
 
   // A template that large stops the run before it starts.
   ASSERT_EQ(::truncate((dir / "t.qvt").c_str(), off_t{1} << 41), 0);
