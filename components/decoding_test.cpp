@@ -197,13 +197,15 @@ TEST(Decoding, AFifoSwappedInAfterTheLookNeverBlocksARead) {
   const std::string path = dir / "swapped.cls", spare = dir / "spare";
   quorvex_test::WriteFile(dir / "plain", "Attribute VB_Name = \"A\"\r\n");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::link((dir / "plain").c_str(), path.c_str()), 0);  // renames keep it there from now on
   // With a writer holding the FIFO, opening it for reading returns at once
   // and only a read would wait.
   const int writer = ::open((dir / "fifo").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   std::atomic<bool> stop{false}, abandon{false};
   std::thread swapper([&] {
-    for (bool fifo = false; !stop; fifo = !fifo) {
+    for (bool fifo = true; !stop; fifo = !fifo) {
+      ::unlink(spare.c_str());  // left when it named the file in place already
       ::link((dir / (fifo ? "fifo" : "plain")).c_str(), spare.c_str());
       std::rename(spare.c_str(), path.c_str());
     }
