@@ -21,6 +21,7 @@ const char* RefusalName(RunRefusal refusal) {
     case RunRefusal::Unconfirmed: return "unconfirmed";
     case RunRefusal::Cancelled: return "cancelled";
     case RunRefusal::Emptying: return "emptying";
+    case RunRefusal::Busy: return "busy";
     case RunRefusal::Failed: return "failed";
   }
   return "failed";

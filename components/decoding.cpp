@@ -1,6 +1,9 @@
 #include "components/decoding.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -11,8 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <new>
+#include <stdexcept>
 
 #include "components/text.h"
 
@@ -190,53 +193,107 @@ size_t FindLineEnd(std::string_view text, size_t from) {
   return n;
 }
 
-std::string ReadProblem(const std::string& path) {
-  if (path.empty()) return "no file named";
-  std::error_code ec;
-  std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
-  if (!std::filesystem::exists(status)) {
-    // A link that leads nowhere is named as such: its own entry exists.
-    std::filesystem::file_status own = std::filesystem::symlink_status(path, ec);
-    return std::filesystem::is_symlink(own) ? "is a link to nothing" : "no such file";
-  }
-  if (std::filesystem::is_directory(status)) return "is a folder, not a file";
-  if (!std::filesystem::is_regular_file(status)) return "is not a regular file";
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::strerror(errno);
-  std::fclose(f);
-  return "";
-}
-
 namespace {
 
-bool Fail(const std::string& path, std::string* why) {
-  if (why) {
-    *why = ReadProblem(path);
-    if (why->empty()) *why = "could not be read";
+// A descriptor that is closed on every path out of the scope that owns it.
+class ReadHandle {
+ public:
+  ReadHandle() = default;
+  ~ReadHandle() {
+    if (fd_ >= 0) ::close(fd_);
   }
+  ReadHandle(const ReadHandle&) = delete;
+  ReadHandle& operator=(const ReadHandle&) = delete;
+
+  // Opens `path` for reading; empty when it is a regular file (or a link to
+  // one), else why not. The file is looked at before it is opened, so that
+  // a device is never opened, and again through the open handle, so that a
+  // FIFO put in its place in between is refused too; O_NONBLOCK keeps that
+  // open from waiting for a writer.
+  std::string Open(const std::string& path) {
+    if (path.empty()) return "no file named";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Missing(path);
+    if (std::string why = Kind(st); !why.empty()) return why;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return errno == ENOENT ? Missing(path) : std::string(std::strerror(errno));
+    if (::fstat(fd_, &st) != 0) return std::strerror(errno);
+    size_ = static_cast<uint64_t>(st.st_size);
+    return Kind(st);
+  }
+
+  // Reads up to `size` bytes; 0 at the end, -1 on an error.
+  ssize_t Read(char* buffer, size_t size) {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
+
+  uint64_t Size() const { return size_; }
+
+ private:
+  static std::string Kind(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    return "";
+  }
+  // A link that leads nowhere is named as such: its own entry exists.
+  static std::string Missing(const std::string& path) {
+    const int error = errno;
+    struct stat own {};
+    if (error == ENOENT) return ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode) ? "is a link to nothing"
+                                                                                        : "no such file";
+    return std::strerror(error);
+  }
+
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+constexpr const char* kNoMemory = "is too large to read (not enough memory)";
+
+// Room for `size` bytes in `bytes`; false when it cannot be had.
+bool Reserve(std::string& bytes, uint64_t size) {
+  try {
+    if (size > bytes.max_size()) return false;
+    bytes.reserve(static_cast<size_t>(size));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
+bool Fail(std::string why, std::string* out) {
+  if (out) *out = std::move(why);
   return false;
 }
 
 }  // namespace
 
+std::string ReadProblem(const std::string& path) {
+  ReadHandle file;
+  return file.Open(path);
+}
+
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) {
   out.clear();
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail(path, why);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return Fail(path, why);
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec) out.reserve(static_cast<size_t>(size));
+  ReadHandle file;
+  if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
+  if (!Reserve(out, file.Size())) return Fail(kNoMemory, why);
   char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (ok) return true;
+  ssize_t got;
+  try {
+    while ((got = file.Read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(got));
+  } catch (const std::bad_alloc&) {  // the file grew beyond what can be held
+    out.clear();
+    return Fail(kNoMemory, why);
+  }
+  if (got == 0) return true;
   out.clear();
-  if (why) *why = "read error";
-  return false;
+  return Fail("read error", why);
 }
 
 // The file is read into text_ and decoded there, so that UTF-8 (the common
@@ -287,10 +344,11 @@ bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
 bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* why) {
   lines_.clear();
   text_.clear();
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail(path, why);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return Fail(path, why);
+  ReadHandle file;
+  if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
+  // The whole file may have to be held (no line end, or not ASCII): one
+  // that cannot be is refused before anything is read.
+  if (!Reserve(text_, file.Size())) return Fail(kNoMemory, why);
   // Read until maxLines + 1 line ends are seen (CRLF counts once): the text
   // before the last of them holds the first maxLines lines whole.
   std::string& bytes = text_;  // decoded where it is read
@@ -298,30 +356,31 @@ bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* 
   size_t cut = std::string::npos;
   bool ascii = true;
   char buffer[4096];
-  while (ascii && cut == std::string::npos) {
-    size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    if (got == 0) break;
-    size_t old = bytes.size();
-    bytes.append(buffer, got);
-    for (size_t k = old; k < bytes.size(); ++k) {
-      unsigned char b = static_cast<unsigned char>(bytes[k]);
-      if (b >= 0x80) {
-        ascii = false;
-        break;
-      }
-      bool lineEnd = b == '\r' || (b == '\n' && !(k > 0 && bytes[k - 1] == '\r'));
-      if (lineEnd && ++ends > maxLines) {
-        cut = k;
-        break;
+  ssize_t got = 0;
+  try {
+    while (ascii && cut == std::string::npos && (got = file.Read(buffer, sizeof buffer)) > 0) {
+      size_t old = bytes.size();
+      bytes.append(buffer, static_cast<size_t>(got));
+      for (size_t k = old; k < bytes.size(); ++k) {
+        unsigned char b = static_cast<unsigned char>(bytes[k]);
+        if (b >= 0x80) {
+          ascii = false;
+          break;
+        }
+        bool lineEnd = b == '\r' || (b == '\n' && !(k > 0 && bytes[k - 1] == '\r'));
+        if (lineEnd && ++ends > maxLines) {
+          cut = k;
+          break;
+        }
       }
     }
-  }
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) {
+  } catch (const std::bad_alloc&) {
     text_.clear();
-    if (why) *why = "read error";
-    return false;
+    return Fail(kNoMemory, why);
+  }
+  if (got < 0) {
+    text_.clear();
+    return Fail("read error", why);
   }
   if (!ascii) {  // the file's own decoding decides: read it whole
     if (!ReadFileBytes(path, bytes, why)) return false;

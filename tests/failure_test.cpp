@@ -2,20 +2,37 @@
 // written. Each test asserts what survives: the run goes on, what is lost is
 // counted and reported, and nothing outside the output folder is touched.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "components/decoding.h"
 #include "components/string_list.h"
 #include "fake_model_object.h"
 #include "fake_progress.h"
+#include "full_disk_folder.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
@@ -24,11 +41,24 @@
 #include "run_cli.h"
 #include "temp_dir.h"
 #include "vb_fixtures.h"
+#include "writer/documentation_run.h"
+#include "writer/output_folder.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/template_sections.h"
 #include "writer/template_writer.h"
 
 using namespace quorvex;
+
+// Under the sanitizers running out of handles or memory ends the program in
+// their runtime, so the tests of those skip there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_TEST_SANITIZED 1
+#endif
 
 namespace fs = std::filesystem;
 using quorvex_test::ClassText;
@@ -176,23 +206,34 @@ TEST(OutputLoss, DiskThatFillsLosesTheRestOfAFileAndTheRunGoesOn) {
   EXPECT_EQ(ReadFile(dir / "out/keep/inner.txt"), "inner");
 }
 
-TEST(OutputLoss, WritesIntoAFullDeviceAreCountedAsLost) {
-  // The writer itself (the command line empties links away first): an output
-  // file name that is a link to /dev/full takes the writes and fails them.
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(OutputLoss, WritesIntoAFullDiskAreCountedAsLost) {
+  // The writer itself, its files through a folder in which Full.txt takes
+  // no byte: every section of it is lost with the disk's reason.
   TempDir dir;
   WriteFile(dir / "Full.cls", ClassText("Full", Subs({"A", "B"})));
   WriteFile(dir / "Other.cls", ClassText("Other", Subs({"C"})));
   const std::string vbp = WriteProject(dir, "Dev", {"Class=Full; Full.cls", "Class=Other; Other.cls"});
   fs::create_directory(dir / "out");
-  fs::create_symlink("/dev/full", dir / "out/Full.txt");
-
-  WriterSummary summary = RunWriter(dir / "out", vbp, kClassPages);
-  ASSERT_FALSE(summary.losses.empty());
-  for (const WriterLoss& loss : summary.losses) EXPECT_EQ(loss.file, dir / "out/Full.txt") << loss.reason;
+  quorvex_test::FakeProgress host;
+  WriterOptions options;
+  options.outputFolder = dir / "out";
+  options.extension = ".txt";
+  CTemplateWriter writer(host, options);
+  std::string why;
+  writer.UseFolder(std::make_shared<quorvex_test::FullDiskFolder>(OpenRunFolder(dir / "out", why),
+                                                                  std::set<std::string>{"Full.txt"}));
+  auto lines = std::make_shared<CStringList>();
+  lines->LoadFromBytes(kClassPages);
+  writer.SetTemplate(lines);
+  writer.Run(vbp, RunGroups{});
+  const WriterSummary& summary = writer.Summary();
+  ASSERT_EQ(summary.losses.size(), 4u);
+  for (const WriterLoss& loss : summary.losses) {
+    EXPECT_EQ(loss.file, dir / "out/Full.txt");
+    EXPECT_EQ(loss.reason, std::strerror(ENOSPC));
+  }
   EXPECT_EQ(summary.classes, 2);
   EXPECT_EQ(ReadFile(dir / "out/Other.txt"), "class Other\r\nmember C\r\nend Other\r\n");
-  EXPECT_TRUE(fs::is_symlink(dir / "out/Full.txt"));
 }
 
 TEST(OutputLoss, OutputFolderThatCannotBeWritten) {
@@ -491,6 +532,361 @@ TEST_F(HostileProject, ClassLinesNamingBrokenOrRepeatedFiles) {
   EXPECT_EQ(files["Last.txt"], "class Last\r\nmember First\r\nend Last\r\n");
   // The same file read a thousand times: one page continued for each class line.
   EXPECT_EQ(CountOf(files["Again.txt"], "class Again\r\nmember First\r\nend Again\r\n"), 1000u);
+}
+
+// === The run's hold on its output folder =====================================
+
+// A progress sink that calls `onPending` each time pending messages are
+// processed: at every walk step while the run writes, and between batches
+// while it empties the folder.
+struct HookProgress : quorvex_test::FakeProgress {
+  std::function<void()> onPending;
+  void ProcessPendingMessages() override {
+    if (onPending) onPending();
+  }
+};
+
+RunRequest Request(const std::string& vbp, const std::string& templateFile, const std::string& out) {
+  RunRequest request;
+  request.projectFile = vbp;
+  request.templateFile = templateFile;
+  request.output.outputFolder = out;
+  request.output.extension = ".txt";
+  request.folder.confirm = [](const EmptyingQuestion&) { return true; };
+  return request;
+}
+
+TEST(RunFolder, PlantedLinksAndASwappedFolderLeadNoWriteOutside) {
+  TempDir dir, outside;
+  WriteFile(dir / "C.cls", ClassText("C", Subs({"M"})));
+  WriteFile(dir / "D.cls", ClassText("D", Subs({"N"})));
+  const std::string vbp = WriteProject(dir, "P", {"Class=C; C.cls", "Class=D; D.cls"});
+  WriteFile(dir / "t.qvt", "#StartProject\nproject\n#StartClass\nclass $Name%\n@EndProject\nend\n");
+  WriteFile(outside / "index.txt", "index");
+  WriteFile(outside / "C.txt", "outside C");
+  const std::map<std::string, std::string> before = Snapshot(outside.path());
+  const fs::path out = dir / "out", moved = dir / "moved";
+
+  // Once the index page is written: it becomes a link, a link waits in the
+  // place of the next page, and the folder's path is made to lead outside.
+  HookProgress progress;
+  progress.onPending = [&] {
+    if (!fs::exists(out / "P.txt") || fs::exists(moved)) return;
+    fs::remove(out / "P.txt");
+    fs::create_symlink(outside / "index.txt", out / "P.txt");
+    fs::create_symlink(outside / "C.txt", out / "C.txt");
+    fs::rename(out, moved);
+    fs::create_directory_symlink(outside.path(), out);
+  };
+  RunReport report = DocumentProject(Request(vbp, dir / "t.qvt", out), progress);
+  ASSERT_TRUE(report.Started()) << report.message;
+  ASSERT_TRUE(fs::exists(moved));
+  EXPECT_EQ(Snapshot(outside.path()), before);
+  // The pages went on into the folder the run holds; the continued index
+  // page, now a link, is refused rather than followed.
+  EXPECT_EQ(ReadFile(moved / "C.txt"), "class C\r\n");
+  EXPECT_EQ(ReadFile(moved / "D.txt"), "class D\r\n");
+  EXPECT_TRUE(fs::is_symlink(moved / "P.txt"));
+  ASSERT_EQ(report.written.losses.size(), 1u);
+  EXPECT_EQ(report.written.losses[0].section, "EndProject");
+  EXPECT_EQ(report.written.losses[0].reason, "is a link");
+}
+
+TEST(RunFolder, ASecondRunIntoAFolderInUseIsRefusedAndTouchesNothing) {
+  TempDir dir;
+  WriteFile(dir / "C.cls", ClassText("C", Subs({"M"})));
+  const std::string vbp = WriteProject(dir, "P", {"Class=C; C.cls"});
+  WriteFile(dir / "t.qvt", kClassPages);
+  const fs::path out = dir / "out";
+  WriteFile(out / ".quorvex", "");
+  WriteFile(out / "old.txt", "old");
+
+  // The second run starts while the first one writes.
+  RunReport second;
+  std::map<std::string, std::string> during, after;
+  HookProgress progress;
+  progress.onPending = [&] {
+    if (!during.empty() || !fs::exists(out / "C.txt")) return;
+    during = Snapshot(out);
+    quorvex_test::FakeProgress quiet;
+    second = DocumentProject(Request(vbp, dir / "t.qvt", out), quiet);
+    after = Snapshot(out);
+  };
+  RunReport first = DocumentProject(Request(vbp, dir / "t.qvt", out), progress);
+  EXPECT_TRUE(first.Complete()) << first.message;
+  EXPECT_EQ(second.refusal, RunRefusal::Busy);
+  EXPECT_NE(second.message.find("in use"), std::string::npos) << second.message;
+  EXPECT_EQ(after, during);
+
+  // The command line, while another holder has the lock: status 2.
+  const int lock = ::open((out / ".quorvex").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const std::map<std::string, std::string> held = Snapshot(out);
+  CliResult r = RunCli({"--yes", "--ext", "txt", vbp, dir / "t.qvt", out});
+  ::close(lock);
+  EXPECT_EQ(r.status, 2) << Shown(r);
+  EXPECT_NE(r.err.find("in use by another run"), std::string::npos) << r.err;
+  EXPECT_EQ(Snapshot(out), held);
+}
+
+TEST(RunFolder, AKillDuringEmptyingLeavesAFolderTheNextYesRunAccepts) {
+  TempDir dir;
+  WriteFile(dir / "C.cls", ClassText("C", Subs({"M"})));
+  const std::string vbp = WriteProject(dir, "P", {"Class=C; C.cls"});
+  WriteFile(dir / "t.qvt", kClassPages);
+  const fs::path out = dir / "out";
+  constexpr int kOld = 600;  // more than one batch of deletions
+  for (int i = 0; i < kOld; ++i) WriteFile(out / ("old" + std::to_string(i) + ".txt"), "old");
+
+  // A child empties the folder of another program (--force) and is killed
+  // between two batches of deletions.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HookProgress killed;
+    killed.onPending = [] { ::raise(SIGKILL); };
+    RunRequest request = Request(vbp, dir / "t.qvt", out);
+    request.folder.force = true;
+    DocumentProject(request, killed);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const size_t left = Files(out).size();
+  EXPECT_GT(left, 0u);
+  EXPECT_LT(left, static_cast<size_t>(kOld));
+  EXPECT_TRUE(fs::is_regular_file(out / ".quorvex"));
+
+  CliResult r = RunCli({"--yes", "--quiet", "--ext", "txt", vbp, dir / "t.qvt", out});
+  EXPECT_EQ(r.status, 0) << Shown(r);
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{".quorvex", "C.txt"}));
+}
+
+// A tmpfs of `size` mounted on `folder` while the object lives.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, const std::string& size) : folder_(folder) {
+    fs::create_directories(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+TEST(RunFolder, AFullDiskIsReportedAsAFullDisk) {
+  TempDir dir;
+  SmallDisk disk(dir / "disk", "64k");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root is needed): " << disk.Why();
+  std::vector<std::string> many;
+  for (int i = 0; i < 8000; ++i) many.push_back("Member" + std::to_string(i));
+  WriteFile(dir / "Big.cls", ClassText("Big", Subs(many)));
+  const std::string vbp = WriteProject(dir, "P", {"Class=Big; Big.cls"});
+  WriteFile(dir / "t.qvt", kClassPages);
+  const fs::path out = dir / "disk/out";
+  const std::string full = std::strerror(ENOSPC);
+
+  // Filled by another program: not even the marker fits, and nothing is deleted.
+  WriteFile(out / "filler", std::string(1 << 20, 'f'));
+  const std::map<std::string, std::string> filled = Snapshot(out);
+  CliResult r = RunCli({"--yes", "--force", "--ext", "txt", vbp, dir / "t.qvt", out});
+  EXPECT_EQ(r.status, 2) << Shown(r);
+  EXPECT_NE(r.err.find("cannot write the marker"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(full), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(out / "filler"), filled.at(out / "filler"));
+
+  // Room for part of the output: what does not fit is lost, for that reason.
+  fs::remove(out / "filler");
+  r = RunCli({"--yes", "--ext", "txt", vbp, dir / "t.qvt", out});
+  EXPECT_EQ(r.status, 1) << Shown(r);
+  EXPECT_NE(r.err.find("lost section StartMember of \"" + (out / "Big.txt").string() + "\": " + full),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(out / "Big.txt").rfind("class Big\r\nmember Member0\r\n", 0), 0u);
+}
+
+// === Inputs that are not regular files =======================================
+
+// Makes `path` an entry of `kind`: a FIFO, a link to a device, a folder or
+// a socket.
+void MakeEntry(const std::string& kind, const std::string& path) {
+  fs::remove(path);
+  if (kind == "fifo") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  }
+  if (kind == "device") fs::create_symlink("/dev/null", path);
+  if (kind == "folder") fs::create_directory(path);
+  if (kind == "socket") {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+}
+
+TEST(InputKinds, FifosDevicesFoldersAndSocketsAreRefusedWithoutBlocking) {
+  for (const std::string kind : {"fifo", "device", "folder", "socket"}) {
+    for (const std::string role : {"project", "template", "class"}) {
+      SCOPED_TRACE(kind + " as the " + role);
+      TempDir dir;
+      WriteFile(dir / "Good.cls", ClassText("Good", Subs({"M"})));
+      WriteFile(dir / "X.cls", ClassText("X", Subs({"Lost"})));
+      std::string vbp = WriteProject(dir, "P", {"Class=Good; Good.cls", "Class=X; X.cls"});
+      WriteFile(dir / "t.qvt", kClassPages);
+      WriteFile(dir / "out/.quorvex", "");
+      WriteFile(dir / "out/old.txt", "old");
+      const std::string entry = role == "project" ? vbp : role == "template" ? dir / "t.qvt" : dir / "X.cls";
+      MakeEntry(kind, entry);
+
+      quorvex_test::FakeProgress progress;
+      auto run = std::async(std::launch::async,
+                            [&] { return DocumentProject(Request(vbp, dir / "t.qvt", dir / "out"), progress); });
+      if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the run blocks";
+        // A writer that comes and goes lets a blocked reader see the end.
+        ::close(::open(entry.c_str(), O_WRONLY | O_NONBLOCK));
+      }
+      const RunReport report = run.get();
+      if (role == "class") {
+        EXPECT_TRUE(report.Complete()) << report.message;
+        EXPECT_TRUE(std::any_of(report.warnings.begin(), report.warnings.end(), [](const Diagnostic& d) {
+          return d.text.find("X.cls") != std::string::npos && d.text.find("not documented") != std::string::npos;
+        }));
+        EXPECT_EQ(Files(dir / "out"),
+                  (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
+      } else {
+        EXPECT_EQ(report.refusal, role == "project" ? RunRefusal::Project : RunRefusal::Template);
+        EXPECT_NE(report.message.find(kind == "folder" ? "is a folder" : "is not a regular file"), std::string::npos)
+            << report.message;
+        EXPECT_EQ(ReadFile(dir / "out/old.txt"), "old");
+      }
+    }
+  }
+}
+
+// === Folders never used for output ===========================================
+
+TEST(OutputFolderRules, TheRootAndTheHomeFolderAreRefusedEvenWithForce) {
+  for (const char* root : {"/", "//", "/.", "/tmp/.."}) {
+    FolderCheck check = CheckOutputFolder(root, {}, false, true);
+    EXPECT_EQ(check.problem, FolderProblem::Forbidden) << root;
+    EXPECT_NE(check.message.find("root folder"), std::string::npos) << check.message;
+  }
+
+  TempDir home;
+  WriteFile(home / "notes.txt", "mine");
+  WriteFile(home / ".quorvex", "");  // not even a marker makes it an output folder
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("HOME", home.str().c_str(), 1);
+  EXPECT_EQ(CheckOutputFolder(home / ".", {}, false, true).problem, FolderProblem::Forbidden);
+  TempDir dir;
+  WriteFile(dir / "C.cls", ClassText("C", Subs({"M"})));
+  const std::string vbp = WriteProject(dir, "P", {"Class=C; C.cls"});
+  WriteFile(dir / "t.qvt", kClassPages);
+  CliResult r = RunCli({"--yes", "--force", vbp, dir / "t.qvt", home.str()});
+  if (old) {
+    ::setenv("HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  EXPECT_EQ(r.status, 2) << Shown(r);
+  EXPECT_NE(r.err.find("home folder"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(home / "notes.txt"), "mine");
+}
+
+// === Handles and memory ======================================================
+
+size_t OpenHandles() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(Handles, ARunWithHandlesRunningOutClosesEveryOneItOpened) {
+#ifdef QUORVEX_TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs free handles of its own (it probes memory through a pipe)";
+#endif
+  TempDir dir;
+  WriteFile(dir / "C.cls", ClassText("C", Subs({"M"}) + CrLf({"Public Enum E", "  K", "End Enum"})));
+  WriteFile(dir / "D.cls", ClassText("D", Subs({"N"})));
+  const std::string vbp = WriteProject(dir, "P", {"Class=C; C.cls", "Class=D; D.cls"});
+  WriteFile(dir / "t.qvt", std::string(kClassPages) + "#StartEnum\nenum $Name%\n");
+  decoding::ToUtf8("\x80");  // the code page's table is made once, while handles are free
+
+  // A low limit, so that running out takes few handles.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = OpenHandles() + 32;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (size_t free = 0; free <= 8; ++free) {
+    SCOPED_TRACE("free handles: " + std::to_string(free));
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    for (size_t i = 0; i < free && !taken.empty(); ++i) {
+      ::close(taken.back());
+      taken.pop_back();
+    }
+    quorvex_test::FakeProgress progress;
+    RunReport report = DocumentProject(Request(vbp, dir / "t.qvt", dir / ("out" + std::to_string(free))), progress);
+    size_t reopened = 0;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0; ++reopened) taken.push_back(fd);
+    for (int fd : taken) ::close(fd);
+    EXPECT_EQ(reopened, free);
+    if (free == 0) {
+      EXPECT_EQ(report.refusal, RunRefusal::Project);
+      EXPECT_NE(report.message.find(std::strerror(EMFILE)), std::string::npos) << report.message;
+    }
+    if (free == 8) {
+      EXPECT_TRUE(report.Complete()) << report.message;
+    }
+  }
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST(Handles, AFileTooLargeToHoldCostsThatFileAndSaysSo) {
+#ifdef QUORVEX_TEST_SANITIZED
+  GTEST_SKIP() << "under AddressSanitizer an allocation that fails ends the program instead of throwing";
+#endif
+  TempDir dir;
+  WriteFile(dir / "Good.cls", ClassText("Good", Subs({"M"})));
+  WriteFile(dir / "Huge.cls", ClassText("Huge", Subs({"N"})));
+  // Two terabytes that take no room on the disk: a hole after the text.
+  if (::truncate((dir / "Huge.cls").c_str(), off_t{1} << 41) != 0)
+    GTEST_SKIP() << "the file system holds no file this large: " << std::strerror(errno);
+  const std::string vbp = WriteProject(dir, "P", {"Class=Huge; Huge.cls", "Class=Good; Good.cls"});
+  WriteFile(dir / "t.qvt", kClassPages);
+
+  const size_t before = OpenHandles();
+  quorvex_test::FakeProgress progress;
+  RunReport report = DocumentProject(Request(vbp, dir / "t.qvt", dir / "out"), progress);
+  EXPECT_EQ(OpenHandles(), before);
+  EXPECT_TRUE(report.Complete()) << report.message;
+  EXPECT_TRUE(std::any_of(report.warnings.begin(), report.warnings.end(), [](const Diagnostic& d) {
+    return d.text.find("Huge.cls") != std::string::npos && d.text.find("too large") != std::string::npos;
+  }));
+  EXPECT_EQ(Files(dir / "out"),
+            (std::map<std::string, std::string>{{"Good.txt", "class Good\r\nmember M\r\nend Good\r\n"}}));
+
+  // A template that large stops the run before it starts.
+  ASSERT_EQ(::truncate((dir / "t.qvt").c_str(), off_t{1} << 41), 0);
+  report = DocumentProject(Request(vbp, dir / "t.qvt", dir / "out"), progress);
+  EXPECT_EQ(report.refusal, RunRefusal::Template);
+  EXPECT_NE(report.message.find("too large"), std::string::npos) << report.message;
+  EXPECT_EQ(OpenHandles(), before);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "walker/lib_walker.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
@@ -15,47 +18,91 @@ namespace quorvex {
 // opens it, so that callback sees it unread.
 namespace {
 
+// The items of a collection as they were when its walk began. The walk
+// goes through this copy, so a callback that clears, cleans up or
+// refreshes the collection, or makes its owner let it go, cannot pull an
+// item from under it; Changed tells the walk, which then ends that loop as
+// a failure would. `get` gives the owner's collection now (nullptr once the
+// owner was cleaned up: then there is nothing to walk).
+template <class Get>
+class HeldItems {
+  using Collection = typename std::invoke_result_t<Get&>::element_type;
+
+ public:
+  explicit HeldItems(Get get) : get_(std::move(get)), collection_(get_()) {
+    if (!collection_) return;
+    collection_->Refresh();
+    items_.assign(collection_->begin(), collection_->end());
+  }
+
+  size_t Size() const { return items_.size(); }
+  const auto& operator[](size_t i) const { return items_[i]; }
+  // The owner no longer holds item `i` where the walk found it.
+  bool Changed(size_t i) const {
+    return get_() != collection_ || static_cast<size_t>(collection_->Count()) != items_.size() ||
+           collection_->Item(static_cast<int32_t>(i + 1)) != items_[i];
+  }
+
+ private:
+  Get get_;
+  std::shared_ptr<Collection> collection_;
+  std::vector<typename Collection::Items::value_type> items_;
+};
+
+template <class Get>
+HeldItems<Get> Hold(Get get) {
+  return HeldItems<Get>(std::move(get));
+}
+
 void WalkParameters(ILibUser& lu, const CMember& member) {
   try {
-    auto parameters = member.Parameters();
-    parameters->Refresh();
-    for (const auto& parameter : *parameters)
-      if (lu.Parameter(parameter)) break;
+    const auto parameters = Hold([&member] { return member.Parameters(); });
+    for (size_t i = 0; i < parameters.Size(); ++i)
+      if (lu.Parameter(parameters[i]) || parameters.Changed(i)) break;
   } catch (...) {
   }
 }
 
 void WalkMembers(ILibUser& lu, const CClass& clss) {
   try {
-    auto members = clss.Members();
-    members->Refresh();
-    for (const auto& member : *members) {
-      if (lu.StartMember(member)) break;
+    const auto members = Hold([&clss] { return clss.Members(); });
+    for (size_t i = 0; i < members.Size(); ++i) {
+      const auto& member = members[i];
+      if (lu.StartMember(member) || members.Changed(i)) break;
       WalkParameters(lu, *member);
-      if (lu.EndMember(member)) break;
+      if (members.Changed(i) || lu.EndMember(member) || members.Changed(i)) break;
     }
   } catch (...) {
   }
 }
 
+// EndClass, then the class's members are let go: a walk holds one class's
+// members at a time, whatever the project's size. True ends the class loop;
+// a failing EndClass does too, as any failure ends its step.
+bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
+  bool stop = true;
+  try {
+    stop = lu.EndClass(clss);
+  } catch (...) {
+  }
+  try {
+    clss->Members()->Clear();
+  } catch (...) {
+    stop = true;
+  }
+  return stop;
+}
+
 void WalkClasses(ILibUser& lu, const CProject& project) {
   try {
-    auto classes = project.Classes();
-    classes->Refresh();
-    for (const auto& clss : *classes) {
+    const auto classes = Hold([&project] { return project.Classes(); });
+    for (size_t i = 0; i < classes.Size(); ++i) {
+      const auto& clss = classes[i];
       clss->Refresh();
       if (clss->Instancing() == clsPrivate) continue;
-      if (lu.StartClass(clss)) break;
+      if (lu.StartClass(clss) || classes.Changed(i)) break;
       WalkMembers(lu, *clss);
-      bool stop = true;  // a failing EndClass ends the class loop, as any failure ends its step
-      try {
-        stop = lu.EndClass(clss);
-      } catch (...) {
-      }
-      // A class's members are read for its walk and let go after it, so that
-      // a walk holds one class's members at a time, whatever the project's size.
-      clss->Members()->Clear();
-      if (stop) break;
+      if (classes.Changed(i) || EndClass(lu, clss) || classes.Changed(i)) break;
     }
   } catch (...) {
   }
@@ -63,23 +110,22 @@ void WalkClasses(ILibUser& lu, const CProject& project) {
 
 void WalkElements(ILibUser& lu, const CStructure& structure) {
   try {
-    auto elements = structure.Elements();
-    elements->Refresh();
-    for (const auto& element : *elements)
-      if (lu.Element(element)) break;
+    const auto elements = Hold([&structure] { return structure.Elements(); });
+    for (size_t i = 0; i < elements.Size(); ++i)
+      if (lu.Element(elements[i]) || elements.Changed(i)) break;
   } catch (...) {
   }
 }
 
 void WalkStructures(ILibUser& lu, const CProject& project, const std::function<void()>& processPendingMessages) {
   try {
-    auto structures = project.Structures();
-    structures->Refresh();
-    for (const auto& structure : *structures) {
+    const auto structures = Hold([&project] { return project.Structures(); });
+    for (size_t i = 0; i < structures.Size(); ++i) {
       if (processPendingMessages) processPendingMessages();
-      if (lu.StartStructure(structure)) break;
+      const auto& structure = structures[i];
+      if (structures.Changed(i) || lu.StartStructure(structure) || structures.Changed(i)) break;
       WalkElements(lu, *structure);
-      if (lu.EndStructure(structure)) break;
+      if (structures.Changed(i) || lu.EndStructure(structure) || structures.Changed(i)) break;
     }
   } catch (...) {
   }
@@ -87,22 +133,21 @@ void WalkStructures(ILibUser& lu, const CProject& project, const std::function<v
 
 void WalkConstants(ILibUser& lu, const CEnum& enumeration) {
   try {
-    auto constants = enumeration.Constants();
-    constants->Refresh();
-    for (const auto& constant : *constants)
-      if (lu.Constant(constant)) break;
+    const auto constants = Hold([&enumeration] { return enumeration.Constants(); });
+    for (size_t i = 0; i < constants.Size(); ++i)
+      if (lu.Constant(constants[i]) || constants.Changed(i)) break;
   } catch (...) {
   }
 }
 
 void WalkEnums(ILibUser& lu, const CProject& project) {
   try {
-    auto enums = project.Enums();
-    enums->Refresh();
-    for (const auto& enumeration : *enums) {
-      if (lu.StartEnum(enumeration)) break;
+    const auto enums = Hold([&project] { return project.Enums(); });
+    for (size_t i = 0; i < enums.Size(); ++i) {
+      const auto& enumeration = enums[i];
+      if (lu.StartEnum(enumeration) || enums.Changed(i)) break;
       WalkConstants(lu, *enumeration);
-      if (lu.EndEnum(enumeration)) break;
+      if (enums.Changed(i) || lu.EndEnum(enumeration) || enums.Changed(i)) break;
     }
   } catch (...) {
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,7 +77,8 @@ class Recorder : public ILibUser {
   }
   void EndClasses(const std::shared_ptr<CProject>& prj) override {
     std::string walked, hidden;
-    for (const auto& c : *prj->Classes()) {
+    const auto classes = prj->Classes();  // nullptr once a client cleaned the project up
+    for (const auto& c : classes ? NClasses::Items(classes->begin(), classes->end()) : NClasses::Items{}) {
       if (c->Name() == "A") walked = Count(" A members=", c->Members());
       if (c->Name() == "Hidden") hidden = Count(" hidden members=", c->Members());
     }
@@ -324,6 +326,90 @@ TEST_F(Walk, AWalkerServesOneRunAfterAnother) {
   Log b = Walked(second, project, true, true, true, &walker);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.size(), 31u);
+}
+
+// A client that changes the model under the walk at one event: it cleans
+// up the project, or clears or refreshes the collection that event's loop
+// goes through.
+enum class Change { CleanUp, Clear, Refresh };
+
+class HostileRecorder : public Recorder {
+ public:
+  std::string at;
+  Change change = Change::Clear;
+
+  bool StartClass(const std::shared_ptr<CClass>& c) override {
+    clss_ = c;
+    return Recorder::StartClass(c) | Hit("StartClass " + c->Name(), seen->Classes());
+  }
+  bool EndClass(const std::shared_ptr<CClass>& c) override {
+    return Recorder::EndClass(c) | Hit("EndClass " + c->Name(), seen->Classes());
+  }
+  bool StartMember(const std::shared_ptr<CMember>& m) override {
+    member_ = m;
+    return Recorder::StartMember(m) | Hit("StartMember " + m->Name(), clss_->Members());
+  }
+  bool EndMember(const std::shared_ptr<CMember>& m) override {
+    return Recorder::EndMember(m) | Hit("EndMember " + m->Name(), clss_->Members());
+  }
+  bool Parameter(const std::shared_ptr<CParameter>& p) override {
+    return Recorder::Parameter(p) | Hit("Parameter " + p->Name(), member_->Parameters());
+  }
+  bool StartStructure(const std::shared_ptr<CStructure>& st) override {
+    structure_ = st;
+    return Recorder::StartStructure(st) | Hit("StartStructure " + st->Name(), seen->Structures());
+  }
+  bool Element(const std::shared_ptr<CElement>& e) override {
+    return Recorder::Element(e) | Hit("Element " + e->Name(), structure_->Elements());
+  }
+  bool StartEnum(const std::shared_ptr<CEnum>& e) override {
+    enum_ = e;
+    return Recorder::StartEnum(e) | Hit("StartEnum " + e->Name(), seen->Enums());
+  }
+  bool Constant(const std::shared_ptr<CConstant>& c) override {
+    return Recorder::Constant(c) | Hit("Constant " + c->Name(), enum_->Constants());
+  }
+
+ private:
+  template <class C>
+  bool Hit(const std::string& event, const std::shared_ptr<C>& walked) {
+    if (event != at) return false;
+    if (change == Change::CleanUp) seen->CleanUp();
+    if (change == Change::Clear && walked) walked->Clear();
+    if (change == Change::Refresh && walked) walked->Refresh();
+    return false;  // the walk itself must notice
+  }
+
+  std::shared_ptr<CClass> clss_;
+  std::shared_ptr<CMember> member_;
+  std::shared_ptr<CStructure> structure_;
+  std::shared_ptr<CEnum> enum_;
+};
+
+TEST_F(Walk, AChangeACallbackMakesToTheWalkedModelEndsThatLoop) {
+  // Each event, and what its loop would have shown next had it gone on.
+  struct Row {
+    const char* at;
+    const char* next;
+  };
+  const Row rows[] = {
+      {"StartClass A", "StartMember F"},  {"EndClass A", "StartClass B"},     {"StartMember F", "Parameter x"},
+      {"EndMember F", "StartMember G"},   {"Parameter x", "Parameter y"},     {"StartStructure Pt", "Element X"},
+      {"Element X", "Element Y"},         {"StartEnum Color", "Constant Red"}, {"Constant Red", "Constant Green"},
+  };
+  for (const Row& row : rows) {
+    for (Change change : {Change::CleanUp, Change::Clear, Change::Refresh}) {
+      SCOPED_TRACE(std::string(row.at) + ", change " + std::to_string(static_cast<int>(change)));
+      HostileRecorder r;
+      r.at = row.at;
+      r.change = change;
+      const Log log = Walked(r, project, true, true, true);
+      auto hit = std::find_if(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(row.at, 0) == 0; });
+      ASSERT_NE(hit, log.end());
+      EXPECT_TRUE(std::none_of(hit, log.end(), [&](const std::string& e) { return e.rfind(row.next, 0) == 0; }));
+      EXPECT_EQ(log.back(), "EndProject Lib");
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ RunReport Refused(RunRefusal refusal, std::string message, const Diagnostics& di
 }
 
 RunRefusal RefusalOf(FolderProblem problem) {
+  if (problem == FolderProblem::InUse) return RunRefusal::Busy;
   return problem == FolderProblem::Unmarked ? RunRefusal::Unmarked : RunRefusal::Folder;
 }
 
@@ -28,13 +29,84 @@ std::string Counted(size_t n, const char* one, const char* many) {
 
 }  // namespace
 
+namespace {
+
+// What stops a run before it writes; refusal None lets it go on.
+struct Stop {
+  RunRefusal refusal = RunRefusal::None;
+  std::string message;
+
+  explicit operator bool() const { return refusal != RunRefusal::None; }
+};
+
+Stop FolderStop(const FolderCheck& check) { return Stop{RefusalOf(check.problem), check.message}; }
+
+// The project and the template, loaded into `writer`, before anything is
+// deleted, so that one that cannot be used costs nothing.
+Stop CheckInputs(const RunRequest& request, CTemplateWriter& writer) {
+  if (std::string why = decoding::ReadProblem(request.projectFile); !why.empty())
+    return Stop{RunRefusal::Project, "cannot read project file " + Quote(request.projectFile, 400) + ": " + why};
+  std::string why;
+  if (!writer.LoadTemplate(request.templateFile, &why))
+    return Stop{RunRefusal::Template,
+                why.empty() ? "Error loading template: " + request.templateFile + " (the file holds no line)"
+                            : "cannot read template " + Quote(request.templateFile, 400) + ": " + why};
+  if (!writer.HoldsWalkStep())
+    return Stop{RunRefusal::Template,
+                "template " + Quote(request.templateFile, 400) +
+                    " holds no section of a walk step (such as #StartProject or #StartClass), so nothing would be "
+                    "written"};
+  return {};
+}
+
+// Asks before files other than the marker are deleted.
+Stop Confirm(const FolderPolicy& policy, const std::string& folder, const FolderContents& contents) {
+  if (contents.foreign == 0) return {};
+  if (!policy.confirm)
+    return Stop{RunRefusal::Unconfirmed,
+                "refusing to empty output folder " + Quote(folder, 400) + " without confirmation"};
+  if (!policy.confirm(EmptyingQuestion{folder, contents.foreign, contents.marked}))
+    return Stop{RunRefusal::Cancelled, "cancelled: nothing in " + Quote(folder, 400) + " was deleted"};
+  return {};
+}
+
+// Opens the checked folder for the run, locks it, asks, and empties it.
+// `held` keeps the folder and its lock until the run ends. A busy folder
+// is found before the user is asked; a folder without a marker gets one
+// only once the user said yes.
+Stop TakeFolder(const RunRequest& request, const FolderContents& contents, ProgressSink& progress,
+                std::shared_ptr<IRunFolder>& held) {
+  const std::string& folder = request.output.outputFolder;
+  std::string why;
+  held = OpenRunFolder(folder, why);
+  if (!held) return Stop{RunRefusal::Folder, "cannot open output folder " + Quote(folder, 400) + ": " + why};
+  bool locked = false;
+  if (FolderCheck lock = LockOutputFolder(*held, folder, false, locked); lock.problem != FolderProblem::None)
+    return FolderStop(lock);
+  if (Stop stop = Confirm(request.folder, folder, contents)) return stop;
+  if (!locked) {
+    if (FolderCheck lock = LockOutputFolder(*held, folder, true, locked); lock.problem != FolderProblem::None)
+      return FolderStop(lock);
+  }
+  FolderCheck emptied = EmptyOutputFolder(*held, folder, contents, [&progress] {
+    try {
+      progress.ProcessPendingMessages();
+    } catch (...) {
+    }
+  });
+  if (emptied.problem != FolderProblem::None) return Stop{RunRefusal::Emptying, emptied.message};
+  return {};
+}
+
+}  // namespace
+
 RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
   const auto started = std::chrono::steady_clock::now();
   auto diagnostics = std::make_shared<Diagnostics>();
   try {
-    if (std::string why = decoding::ReadProblem(request.projectFile); !why.empty())
-      return Refused(RunRefusal::Project, "cannot read project file " + Quote(request.projectFile, 400) + ": " + why,
-                     *diagnostics);
+    CTemplateWriter writer(progress, request.output);
+    writer.ShareDiagnostics(diagnostics);
+    if (Stop stop = CheckInputs(request, writer)) return Refused(stop.refusal, stop.message, *diagnostics);
     // A compiled component is documented through the source view of its
     // type library, which lives for the run.
     ComponentSource component;
@@ -46,43 +118,15 @@ RunReport DocumentProject(const RunRequest& request, ProgressSink& progress) {
                        *diagnostics);
       projectFile = component.ProjectFile();
     }
-    CTemplateWriter writer(progress, request.output);
-    writer.ShareDiagnostics(diagnostics);
-    // The template is loaded before anything is deleted, so one that cannot
-    // be used costs nothing.
-    std::string why;
-    if (!writer.LoadTemplate(request.templateFile, &why))
-      return Refused(RunRefusal::Template,
-                     why.empty() ? "Error loading template: " + request.templateFile + " (the file holds no line)"
-                                 : "cannot read template " + Quote(request.templateFile, 400) + ": " + why,
-                     *diagnostics);
-    if (!writer.HoldsWalkStep())
-      return Refused(RunRefusal::Template,
-                     "template " + Quote(request.templateFile, 400) +
-                         " holds no section of a walk step (such as #StartProject or #StartClass), so nothing would "
-                         "be written",
-                     *diagnostics);
-
-    const std::string& folder = request.output.outputFolder;
-    FolderCheck check = CheckOutputFolder(folder, RunInputFiles(request.projectFile, request.templateFile),
+    FolderCheck check = CheckOutputFolder(request.output.outputFolder,
+                                          RunInputFiles(request.projectFile, request.templateFile),
                                           request.folder.createMissing, request.folder.force);
     if (check.problem != FolderProblem::None) return Refused(RefusalOf(check.problem), check.message, *diagnostics);
-    if (check.contents.foreign > 0) {
-      if (!request.folder.confirm)
-        return Refused(RunRefusal::Unconfirmed,
-                       "refusing to empty output folder " + Quote(folder, 400) + " without confirmation", *diagnostics);
-      if (!request.folder.confirm(EmptyingQuestion{folder, check.contents.foreign, check.contents.marked}))
-        return Refused(RunRefusal::Cancelled, "cancelled: nothing in " + Quote(folder, 400) + " was deleted",
-                       *diagnostics);
-    }
-    FolderCheck emptied = EmptyOutputFolder(folder, check.contents, [&progress] {
-      try {
-        progress.ProcessPendingMessages();
-      } catch (...) {
-      }
-    });
-    if (emptied.problem != FolderProblem::None) return Refused(RunRefusal::Emptying, emptied.message, *diagnostics);
+    std::shared_ptr<IRunFolder> held;
+    if (Stop stop = TakeFolder(request, check.contents, progress, held))
+      return Refused(stop.refusal, stop.message, *diagnostics);
 
+    writer.UseFolder(held);
     writer.Run(projectFile, request.groups);
     RunReport report;
     report.folder = check.contents;

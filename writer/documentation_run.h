@@ -8,7 +8,10 @@
 //   check every input (the project, the template, the output folder and
 //   its rules) -> confirm -> empty -> write -> report
 //
-// Nothing is deleted when a check fails or the user says no. A run that
+// Nothing is deleted when a check fails or the user says no. The run holds
+// the output folder open and locked from the check to the report, so a
+// second run into it is refused and every file it writes lands in that
+// folder, whatever is renamed or linked in its place meanwhile. A run that
 // starts always ends with a report; a failure costs output, never the run,
 // and never crosses this interface as an exception.
 
@@ -60,6 +63,7 @@ enum class RunRefusal {
   Unconfirmed,  // nobody could be asked whether its files may be deleted
   Cancelled,    // the user said no
   Emptying,     // emptying it failed part way: the run did not start
+  Busy,         // another run is writing into the same folder
   Failed,       // anything else that kept the run from starting
 };
 

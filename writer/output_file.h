@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "components/file_ops_folder.h"
 #include "writer/output_encoding.h"
 
 namespace quorvex {
@@ -17,9 +18,11 @@ class COutputFile {
   COutputFile(const COutputFile&) = delete;
   COutputFile& operator=(const COutputFile&) = delete;
 
-  // Opens `path` for appending (a missing file is created) with `encoding`
-  // (empty: UTF-8). On failure `reason` says why and no file is open.
-  bool Open(const std::string& path, const std::string& encoding, std::string& reason);
+  // Opens the file `name` of `folder` in `mode` with `encoding` (empty:
+  // UTF-8); `path` names it in reports. On failure `reason` says why and no
+  // file is open.
+  bool Open(IRunFolder& folder, const std::string& name, OpenMode mode, const std::string& path,
+            const std::string& encoding, std::string& reason);
   // Appends `line` and CRLF. On failure `reason` says why.
   bool WriteLine(std::string_view line, std::string& reason);
   // Closes the file; afterwards none is open, whether or not closing worked.
@@ -28,7 +31,7 @@ class COutputFile {
   const std::string& Path() const { return path_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<IWrittenFile> file_;
   std::string path_;
   CTextEncoder encoder_;
   // The file had content when it was opened: a byte-order mark that the

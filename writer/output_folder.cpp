@@ -1,14 +1,14 @@
 #include "writer/output_folder.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "components/diagnostics.h"
-#include "components/file_ops.h"
 #include "components/file_search.h"
 
 namespace quorvex {
@@ -31,6 +31,23 @@ bool HoldsMarker(const fs::path& folder) {
 
 std::string Named(const std::string& folder) { return "output folder " + Quote(folder, 400); }
 
+bool SameFolder(const std::string& folder, const char* other) {
+  std::error_code ec;
+  return other != nullptr && *other != '\0' && fs::equivalent(folder, other, ec);
+}
+
+// The user's home folder as the environment and the password database
+// name it; emptying either would wipe the user's own files.
+bool IsHome(const std::string& folder) {
+  if (SameFolder(folder, std::getenv("HOME"))) return true;
+  const passwd* user = ::getpwuid(::getuid());
+  return user != nullptr && SameFolder(folder, user->pw_dir);
+}
+
+constexpr const char* kMarkerText =
+    "This folder holds documentation written by Quorvex.\n"
+    "The next run into this folder deletes every file directly in it.\n";
+
 }  // namespace
 
 FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs, bool create,
@@ -47,6 +64,10 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
     if (ec) return Problem(FolderProblem::CannotCreate, "cannot create " + Named(folder) + ": " + ec.message());
     check.contents.created = true;
   }
+  if (SameFolder(folder, "/"))
+    return Problem(FolderProblem::Forbidden, "refusing to use the root folder as " + Named(folder));
+  if (IsHome(folder))
+    return Problem(FolderProblem::Forbidden, "refusing to use the home folder as " + Named(folder));
   if (ProtectedInput input = FindInputIn(folder, inputs); !input.Path.empty())
     return Problem(FolderProblem::HoldsInput, "refusing to empty " + Named(folder) + ": it holds " + input.What +
                                                   " " + Quote(input.Path, 400));
@@ -64,29 +85,42 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
   return check;
 }
 
-FolderCheck EmptyOutputFolder(const std::string& folder, const FolderContents& contents,
-                              const std::function<void()>& tick) {
-  const fs::path marker = fs::path(folder) / kMarkerFile;
-  std::error_code ec;
-  // A link in the marker's place would carry the write out of the folder.
-  if (fs::is_symlink(fs::symlink_status(marker, ec))) fs::remove(marker, ec);
-  {
-    std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-    out << "This folder holds documentation written by Quorvex.\n"
-           "The next run into this folder deletes every file directly in it.\n";
-    out.close();
-    if (!out) return Problem(FolderProblem::NotWritable, "cannot write the marker into " + Named(folder));
+FolderCheck LockOutputFolder(IRunFolder& held, const std::string& folder, bool create, bool& locked) {
+  locked = false;
+  std::string why;
+  switch (held.Lock(kMarkerFile, create, why)) {
+    case LockResult::Locked:
+      locked = true;
+      return {};
+    case LockResult::Missing:
+      return {};
+    case LockResult::Busy:
+      return Problem(FolderProblem::InUse, Named(folder) + " is in use by another run; nothing was changed");
+    case LockResult::Failed:
+      break;
   }
-  std::vector<std::string> files;
-  for (const std::string& file : contents.files)
-    if (fs::path(file).filename() != kMarkerFile) files.push_back(file);
+  return Problem(FolderProblem::NotWritable, "cannot lock the marker " + std::string(kMarkerFile) + " of " +
+                                                 Named(folder) + ": " + why);
+}
+
+FolderCheck EmptyOutputFolder(IRunFolder& held, const std::string& folder, const FolderContents& contents,
+                              const std::function<void()>& tick) {
+  std::string why;
+  if (!held.WriteLockFile(kMarkerText, why))
+    return Problem(FolderProblem::NotWritable, "cannot write the marker into " + Named(folder) + ": " + why);
+  std::vector<std::string> names;
+  for (const std::string& file : contents.files) {
+    std::string name = fs::path(file).filename().string();
+    if (name != kMarkerFile) names.push_back(std::move(name));
+  }
   constexpr size_t kBatch = 256;
-  CFileOps ops;
-  for (size_t first = 0; first < files.size(); first += kBatch) {
-    const size_t last = std::min(files.size(), first + kBatch);
-    if (!ops.DeleteFiles(std::vector<std::string>(files.begin() + first, files.begin() + last), 0))
-      return Problem(FolderProblem::CannotDelete,
-                     "cannot delete " + Quote(ops.Failed().front(), 400) + " in " + Named(folder));
+  for (size_t first = 0; first < names.size(); first += kBatch) {
+    const size_t last = std::min(names.size(), first + kBatch);
+    std::string failed;
+    for (size_t i = first; i < last; ++i)
+      if (!held.Remove(names[i], why) && failed.empty()) failed = Quote(names[i], 400) + ": " + why;
+    if (!failed.empty())
+      return Problem(FolderProblem::CannotDelete, "cannot delete " + failed + " in " + Named(folder));
     if (tick) tick();
   }
   FolderCheck done;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "components/file_ops_folder.h"
 #include "writer/protected_inputs.h"
 
 namespace quorvex {
@@ -29,6 +30,8 @@ enum class FolderProblem {
   CannotCreate,    // missing, and could not be made (or making was not allowed)
   CannotRead,      // cannot be listed
   NotWritable,
+  Forbidden,       // the root folder or the user's home folder, never emptied
+  InUse,           // another run holds its lock
   HoldsInput,      // holds the project, the template or a class module
   Unmarked,        // holds files but no marker of an earlier run
   CannotDelete,
@@ -41,18 +44,25 @@ struct FolderCheck {
 };
 
 // Checks that `folder` can take a run's output, without deleting anything:
-// creates it when missing (when `create` allows), refuses it when it holds
-// one of `inputs`, when it holds files but no marker (unless `force`), or
-// when it cannot be listed or written.
+// creates it when missing (when `create` allows), refuses the root folder
+// and the user's home folder (even with `force`), a folder that holds one of
+// `inputs`, one that holds files but no marker (unless `force`), and one
+// that cannot be listed or written.
 FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<ProtectedInput>& inputs, bool create,
                               bool force);
 
-// Writes the marker, then deletes the other files that the check listed
-// (links as links; subfolders stay), calling `tick` (when set) between
-// batches so that a window stays live over a large folder. The marker goes
-// first, so a folder whose emptying is cut short is still known as this
-// program's.
-FolderCheck EmptyOutputFolder(const std::string& folder, const FolderContents& contents,
+// Takes the run's lock on the marker of `held`, the folder `folder` opened
+// for the run; the lock lasts as long as `held`. Without `create` a folder
+// that has no marker yet is left as it is and `locked` stays false. InUse
+// when another run holds the lock.
+FolderCheck LockOutputFolder(IRunFolder& held, const std::string& folder, bool create, bool& locked);
+
+// Writes the marker (locked by LockOutputFolder), then deletes through
+// `held` the other files that the check listed (links as links; subfolders
+// stay), calling `tick` (when set) between batches so that a window stays
+// live over a large folder. The marker goes first and is never deleted, so
+// a folder whose emptying is cut short is still known as this program's.
+FolderCheck EmptyOutputFolder(IRunFolder& held, const std::string& folder, const FolderContents& contents,
                               const std::function<void()>& tick = {});
 
 }  // namespace quorvex

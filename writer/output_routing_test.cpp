@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fake_model_object.h"
 #include "fake_progress.h"
+#include "full_disk_folder.h"
 #include "temp_dir.h"
 #include "writer/template_writer.h"
 
@@ -180,7 +183,7 @@ TEST_F(Routing, MissingAndEmptySectionsChangeNothing) {
   EXPECT_EQ(writer.CurrentFile(), "Lib");  // closing keeps the name
 }
 
-TEST_F(Routing, ExtensionsAndExistingFiles) {
+TEST_F(Routing, AFileFromBeforeTheRunIsMadeNewThenContinued) {
   SetExtension("txt");
   quorvex_test::WriteFile(dir.path() / "Lib.txt", "before\r\n");
   writer.SetTemplate(Lines({"#StartProject", "after", "@EndProject", "end"}));
@@ -189,7 +192,7 @@ TEST_F(Routing, ExtensionsAndExistingFiles) {
   writer.WriteSection("EndProject", &lib, "Lib", 1);
   writer.CloseOutputFile();
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"Lib.txt"});
-  EXPECT_EQ(File("Lib.txt"), "before\r\nafter\r\nend\r\n");
+  EXPECT_EQ(File("Lib.txt"), "after\r\nend\r\n");
 }
 
 TEST_F(Routing, ItemNamesNeverLeadOutOfTheOutputFolder) {
@@ -226,19 +229,23 @@ TEST_F(Routing, HostileExtensionsStayInTheOutputFolder) {
 }
 
 TEST_F(Routing, ALossInAContinuedFileNamesTheFileThatIsOpen) {
-  // Item.htm leads to a device that fails every write that reaches it; the
-  // second name continues that file in another letter case.
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", dir.path() / "Item.htm");
+  // Item.htm is on a full disk; the second name continues that file in
+  // another letter case.
+  std::string why;
+  writer.UseFolder(std::make_shared<quorvex_test::FullDiskFolder>(OpenRunFolder(dir.str(), why),
+                                                                  std::set<std::string>{"Item.htm"}));
   writer.SetTemplate(Lines({"#StartClass", "$Name%"}));
   FakeObject upper{{"Name", std::string("Item")}}, lower{{"Name", std::string(100000, 'x')}};
   writer.WriteSection("StartClass", &upper, "Item", 3);
-  EXPECT_FALSE(writer.WriteSection("StartClass", &lower, "ITEM", 3));  // too long to stay in a buffer
+  EXPECT_FALSE(writer.WriteSection("StartClass", &lower, "ITEM", 3));
   writer.CloseOutputFile();
   const WriterSummary& summary = writer.Summary();
   ASSERT_FALSE(summary.losses.empty());
   EXPECT_EQ(summary.losses[0].section, "StartClass");
-  for (const WriterLoss& loss : summary.losses) EXPECT_EQ(loss.file, (dir.path() / "Item.htm").string());
+  for (const WriterLoss& loss : summary.losses) {
+    EXPECT_EQ(loss.file, (dir.path() / "Item.htm").string());
+    EXPECT_EQ(loss.reason, std::strerror(ENOSPC));
+  }
 }
 
 TEST_F(Routing, MarkupExtensionsEscapeValuesOnly) {

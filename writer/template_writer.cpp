@@ -19,9 +19,16 @@ CTemplateWriter::~CTemplateWriter() { CloseOutputFile(); }
 bool CTemplateWriter::LoadTemplate(const std::string& sTemplateFile, std::string* why) {
   auto lines = std::make_shared<CStringList>();
   try {
-    if (!lines->LoadFromFile(sTemplateFile) && why) *why = decoding::ReadProblem(sTemplateFile);
+    // Read once, so that the reason of a failure is the read's own (one too
+    // large to hold included).
+    std::string bytes, problem;
+    if (decoding::ReadFileBytes(sTemplateFile, bytes, &problem))
+      lines->LoadFromBytes(bytes);
+    else if (why)
+      *why = problem;
   } catch (...) {
     lines->Clear();
+    if (why) *why = "could not be read";
   }
   SetTemplate(lines, sTemplateFile);
   return lines->Count() > 0;
@@ -43,6 +50,25 @@ void CTemplateWriter::ShareDiagnostics(std::shared_ptr<Diagnostics> sink) {
   if (sink) diagnostics_ = std::move(sink);
 }
 
+void CTemplateWriter::UseFolder(std::shared_ptr<IRunFolder> folder) {
+  CloseOutputFile();
+  folderGiven_ = folder != nullptr;
+  folder_ = std::move(folder);
+  folderTried_ = false;
+}
+
+IRunFolder* CTemplateWriter::Folder() {
+  if (folderGiven_) return folder_.get();
+  if (!folderTried_ || openedFrom_ != options_.outputFolder) {
+    folderError_.clear();
+    folder_ = OpenRunFolder(options_.outputFolder, folderError_);
+    if (!folder_) folderError_ = "cannot open the output folder: " + folderError_;
+    openedFrom_ = options_.outputFolder;
+    folderTried_ = true;
+  }
+  return folder_.get();
+}
+
 void CTemplateWriter::ResetRun() {
   for (std::string& slot : mLevelFiles) slot.clear();
   summary_ = WriterSummary{};
@@ -56,6 +82,8 @@ void CTemplateWriter::ResetRun() {
 void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
   CloseOutputFile();
   ResetRun();
+  // A folder of its own is taken anew for each run and let go after it.
+  if (!folderGiven_) folderTried_ = false;
   CLibWalker walker;
   walker.ShareDiagnostics(diagnostics_);
   walker.ProcessPendingMessages = [this] {
@@ -66,6 +94,10 @@ void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& grou
   };
   walker.Create(*this, sProjectFile, groups.classes, groups.structures, groups.enums);
   CloseOutputFile();
+  if (!folderGiven_) {
+    folder_.reset();
+    folderTried_ = false;
+  }
 }
 
 const std::string& CTemplateWriter::LevelFile(int32_t nLevel) const {
@@ -146,7 +178,17 @@ bool CTemplateWriter::WriteLines(const CStringList& lines, const std::string& sF
     CloseOutputFile();
     mCurrentFile = sFile;
     currentPath_ = OutputPath(sFile);
-    if (!mOutputFile.Open(currentPath_, options_.encoding, lastError_)) {
+    // A file this run has not started yet is made new; one it started is
+    // continued (the index page of a project is written at its start and end).
+    const OpenMode mode = startedFiles_.count(currentPath_) ? OpenMode::Continue : OpenMode::Fresh;
+    IRunFolder* folder = Folder();
+    if (folder == nullptr) {
+      lastError_ = folderError_;
+      openFailed_ = true;
+      return false;
+    }
+    if (!mOutputFile.Open(*folder, OutputFileName(sFile, Extension()), mode, currentPath_, options_.encoding,
+                          lastError_)) {
       openFailed_ = true;
       return false;
     }

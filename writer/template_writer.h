@@ -106,6 +106,10 @@ class CTemplateWriter : public ILibUser {
   // Makes the writer, and the walks it makes, add warnings to `sink`
   // (a list the caller holds); nullptr is ignored.
   void ShareDiagnostics(std::shared_ptr<Diagnostics> sink);
+  // Makes the writer write into `folder`, which the caller holds for its
+  // run, instead of opening the output folder itself at the start of each
+  // run; nullptr goes back to that.
+  void UseFolder(std::shared_ptr<IRunFolder> folder);
   const std::vector<Diagnostic>& Warnings() const { return diagnostics_->Warnings(); }
 
   // One documentation run: empties the five level slots and the summary,
@@ -181,6 +185,10 @@ class CTemplateWriter : public ILibUser {
   // The path the lines for `sFile` go to now: the current file's when that
   // name is the current one and open (or failed to open), else OutputPath.
   std::string PathFor(const std::string& sFile) const;
+  // The folder the files go into: the one given, else the output folder,
+  // opened once per run; nullptr (and folderError_ says why) when it
+  // cannot be opened.
+  IRunFolder* Folder();
 
   ProgressSink& progress_;
   WriterOptions options_;
@@ -192,6 +200,11 @@ class CTemplateWriter : public ILibUser {
   std::array<std::string, 5> mLevelFiles;
   std::string mCurrentFile;
   COutputFile mOutputFile;
+  std::shared_ptr<IRunFolder> folder_;
+  bool folderGiven_ = false;
+  bool folderTried_ = false;  // folder_ was opened (or tried) from openedFrom_
+  std::string openedFrom_;
+  std::string folderError_;
   // The current file could not be opened: its sections are lost without a
   // new attempt until another name is written or the file is closed.
   bool openFailed_ = false;
