@@ -33,18 +33,6 @@ const char* KindName(int32_t kind) {
   return "unknown";
 }
 
-const char* InstancingName(int32_t instancing) {
-  switch (instancing) {
-    case clsPrivate: return "Private";
-    case clsPublicNotCreatable: return "PublicNotCreatable";
-    case clsSingleUse: return "SingleUse";
-    case clsGlobalSingleUse: return "GlobalSingleUse";
-    case clsMultiUse: return "MultiUse";
-    case clsGlobalMultiUse: return "GlobalMultiUse";
-  }
-  return "unknown";
-}
-
 bool Creatable(int32_t i) { return i >= clsSingleUse; }
 bool Global(int32_t i) { return i == clsGlobalSingleUse || i == clsGlobalMultiUse; }
 

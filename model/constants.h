@@ -14,6 +14,19 @@ enum InstancingConstants : int32_t {
   clsGlobalMultiUse = 6,
 };
 
+// The name VB gives an instancing ("MultiUse"); "?" for a value it has none for.
+constexpr const char* InstancingName(int32_t instancing) {
+  switch (instancing) {
+    case clsPrivate: return "Private";
+    case clsPublicNotCreatable: return "PublicNotCreatable";
+    case clsSingleUse: return "SingleUse";
+    case clsGlobalSingleUse: return "GlobalSingleUse";
+    case clsMultiUse: return "MultiUse";
+    case clsGlobalMultiUse: return "GlobalMultiUse";
+  }
+  return "?";
+}
+
 // The kind of a member; 0 means the reader refused its signature.
 enum MemberTypeConstants : int32_t {
   mbrFunction = 1,

@@ -20,18 +20,6 @@ using namespace quorvex;
 
 namespace {
 
-const char* InstancingName(InstancingConstants instancing) {
-  switch (instancing) {
-    case clsPrivate: return "Private";
-    case clsPublicNotCreatable: return "PublicNotCreatable";
-    case clsSingleUse: return "SingleUse";
-    case clsGlobalSingleUse: return "GlobalSingleUse";
-    case clsMultiUse: return "MultiUse";
-    case clsGlobalMultiUse: return "GlobalMultiUse";
-  }
-  return "?";
-}
-
 // The signature of a property reads alike for Get and Let, so say which.
 const char* AccessNote(MemberTypeConstants type) {
   switch (type) {
