@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Tests of the HTML reference: quorvex-cli documents the example project and
+a project whose class is named like the project, with templates/html.qvt and
+the extension .html; every link must resolve. With --browser, headless
+Chromium opens the pages: the index opened with ?q=NAME lists the member, a
+click on it lands on its detail, and at 390 px no table is wider than the
+page and nothing scrolls sideways.
+
+usage: reference_test.py [--browser] QUORVEX-CLI SOURCE-DIR
+Exit status: 0 passed, 1 failed, 77 skipped (no chromium)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import links  # noqa: E402
+
+SKIP = 77
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def document(cli, project, template, out, *options):
+    run = subprocess.run([cli, "--yes", *options, project, template, out], capture_output=True, text=True)
+    check(run.returncode == 0, f"quorvex-cli documents {os.path.basename(project)} (exit {run.returncode})")
+    return run.stderr
+
+
+def static_checks(cli, source, work):
+    template = os.path.join(source, "templates", "html.qvt")
+    shapes = os.path.join(work, "shapes")
+    document(cli, os.path.join(source, "examples", "shapes", "Shapes.vbp"), template, shapes, "--ext", ".html")
+    problems, count = links.check_folder(shapes, {".html"})
+    check(count > 100 and not problems, f"all {count} links of the example resolve {problems[:3]}")
+    check(sorted(f for f in os.listdir(shapes) if f.endswith(".htm")) == [], "no page keeps the default .htm")
+
+    clash = os.path.join(work, "clash")
+    warnings = document(cli, os.path.join(source, "tests", "browser", "fixtures", "clash", "Clash.vbp"), template,
+                        clash, "--ext", ".html")
+    problems, count = links.check_folder(clash, {".html"})
+    check(not problems, f"all {count} links resolve when a class is named like the project {problems[:3]}")
+    index = open(os.path.join(clash, "Clash.html"), encoding="utf-8").read()
+    page = open(os.path.join(clash, "Clash-2.html"), encoding="utf-8").read()
+    check("<h1>Clash reference</h1>" in index and "<h1><span class=\"kind\">Class</span>Clash</h1>" in page,
+          "the index keeps its file and the class gets Clash-2.html")
+    check('is written to "Clash-2.html"' in warnings, "the warning names the file the class went to")
+    holder = open(os.path.join(clash, "Holder.html"), encoding="utf-8").read()
+    for link, type_name in (("Clash-2.html", "ClashLib.Clash"), ("ClashMode.html", "ClashLib.ClashMode"),
+                            ("Clash-2.html", "Clash()"), ("Pair.html", "Pair")):
+        check(f'<a href="{link}"><code>{type_name}</code></a>' in holder, f"type {type_name} links to {link}")
+    return shapes
+
+
+def find_chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def browser_checks(chromium, shapes):
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        from selenium.webdriver.common.by import By
+    except ImportError:
+        check(False, "python3-selenium is installed (scripts/setup.sh)")
+        return
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    profile = tempfile.mkdtemp(prefix="quorvex-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
+                 "--window-size=800,900"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+    try:
+        base = "file://" + os.path.abspath(shapes) + "/"
+        driver.get(base + "Shapes.html?q=contains")
+        results = driver.find_elements(By.CSS_SELECTOR, "ol.results li a")
+        hrefs = [a.get_attribute("href") for a in results]
+        check(any(h.endswith("/Shape.html#Contains") for h in hrefs), f"?q=contains lists Shape.Contains {hrefs[:5]}")
+        target = next((a for a in results if a.get_attribute("href").endswith("#Contains")), None)
+        if target is not None:
+            target.click()
+            landed = driver.execute_script(
+                "var e = document.getElementById(location.hash.slice(1));"
+                "return [location.pathname.split('/').pop(), e ? e.className : '', e ? e.querySelector('h3').textContent : ''];")
+            check(landed[0] == "Shape.html" and landed[1] == "member" and "Contains" in landed[2],
+                  f"the result's link lands on the member's detail {landed}")
+        driver.get(base + "Shapes.html?q=POINT")
+        found = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "ol.results li")]
+        check(any(t.startswith("ShapePoint") for t in found), f"substring search, letter case ignored {found[:4]}")
+
+        # A phone's viewport: headless windows have a larger least width.
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        for page in sorted(f for f in os.listdir(shapes) if f.endswith(".html")):
+            driver.get(base + page)
+            width = driver.execute_script(
+                "var page = document.documentElement.clientWidth, worst = 0;"
+                "document.querySelectorAll('table').forEach(function (t) {"
+                "  worst = Math.max(worst, t.getBoundingClientRect().right); });"
+                "return [page, worst, document.documentElement.scrollWidth];")
+            check(width[0] <= 390 and width[1] <= width[0] and width[2] <= width[0],
+                  f"{page} at 390 px: page {width[0]}, widest table ends at {width[1]}, scroll width {width[2]}")
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def main():
+    args = sys.argv[1:]
+    browser = args[:1] == ["--browser"]
+    if browser:
+        args = args[1:]
+    if len(args) != 2:
+        sys.exit(__doc__)
+    cli, source = os.path.abspath(args[0]), os.path.abspath(args[1])
+    chromium = find_chromium()
+    if browser and not chromium:
+        print("skipped: no chromium (scripts/setup.sh installs it)")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="quorvex-reference-")
+    try:
+        shapes = static_checks(cli, source, work)
+        if browser:
+            browser_checks(chromium, shapes)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
