@@ -10,7 +10,7 @@ packages=(
   libcli11-dev libpugixml-dev nlohmann-json3-dev
   clang libclang-rt-dev
   # The browser tests of the HTML reference and the schema check of the XML.
-  chromium chromium-driver python3-selenium python3-markdown libxml2-utils
+  chromium chromium-driver python3-selenium python3-markdown cmark libxml2-utils
 )
 
 missing=()

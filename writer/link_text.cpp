@@ -13,7 +13,8 @@ bool IsAsciiWord(unsigned char c) {
 void AppendEncoded(std::string& out, std::string_view part) {
   static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char c : part) {
-    if (IsAsciiWord(c) || c == '~') {
+    // "_" and "~" too are encoded: Markdown escaping would touch them.
+    if (IsAsciiWord(c) && c != '_') {
       out += static_cast<char>(c);
     } else {
       out += '%';

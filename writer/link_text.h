@@ -11,7 +11,8 @@ namespace quorvex {
 std::string AnchorText(std::string_view name);
 
 // A relative link to `file` (a name in the output folder) and, when not
-// empty, `anchor`: every byte outside A-Z a-z 0-9 - . _ ~ percent-encoded.
+// empty, `anchor`: every byte outside A-Z a-z 0-9 - . percent-encoded, so
+// that no escaping of HTML or Markdown changes it.
 std::string LinkText(std::string_view file, std::string_view anchor = {});
 
 // The first sentence of `text`: up to and with the first ".", "!" or "?"

@@ -21,6 +21,22 @@ class _Page(html.parser.HTMLParser):
                 self.links.append(value)
 
 
+class _Text(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+
+    def handle_data(self, data):
+        self.parts.append(data)
+
+
+def text_of(markup):
+    """The text a browser shows of `markup`, tags left out."""
+    reader = _Text()
+    reader.feed(markup)
+    return "".join(reader.parts)
+
+
 def parse_html(text):
     page = _Page()
     page.feed(text)

@@ -58,6 +58,38 @@ def static_checks(cli, source, work):
     return shapes
 
 
+def markdown_checks(cli, source, work):
+    """markdown.qvt: links resolve, and Python-Markdown (and cmark, when
+    installed) read the headings and show escaped descriptions as written."""
+    template = os.path.join(source, "templates", "markdown.qvt")
+    for project in (os.path.join("examples", "shapes", "Shapes.vbp"),
+                    os.path.join("tests", "browser", "fixtures", "clash", "Clash.vbp")):
+        out = os.path.join(work, "md-" + os.path.basename(project))
+        document(cli, os.path.join(source, project), template, out, "--ext", ".md")
+        problems, count = links.check_folder(out, {".md"})
+        check(count > 10 and not problems, f"all {count} Markdown links of {os.path.basename(project)} resolve "
+              f"{problems[:3]}")
+    readers = []
+    try:
+        import markdown
+        readers.append(("Python-Markdown", lambda text: markdown.markdown(text)))
+    except ImportError:
+        print("note: no Python-Markdown here; scripts/setup.sh installs python3-markdown")
+    if shutil.which("cmark"):
+        readers.append(("cmark", lambda text: subprocess.run(["cmark", "--unsafe"], input=text, text=True,
+                                                             capture_output=True).stdout))
+    page = open(os.path.join(out, "Clash-2.md"), encoding="utf-8").read()
+    for name, render in readers:
+        rendered = render(page)
+        check("<h1>Class Clash</h1>" in rendered and "<h2>Summary</h2>" in rendered and '<h3 id="Peer">' in rendered,
+              f"{name} reads the headings of a class page")
+        shown = links.text_of(rendered)
+        check("<b>bold</b> stays text, <tag> stays, a_b and *stars* too." in shown,
+              f"{name} shows a description with markup as written")
+        ids, targets = links.parse_html(rendered)
+        check("Clash.md" in targets and "Holder.md" in targets, f"{name} keeps the page's links {targets[:4]}")
+
+
 def find_chromium():
     for name in ("chromium", "chromium-browser"):
         path = shutil.which(name)
@@ -135,6 +167,7 @@ def main():
     work = tempfile.mkdtemp(prefix="quorvex-reference-")
     try:
         shapes = static_checks(cli, source, work)
+        markdown_checks(cli, source, work)
         if browser:
             browser_checks(chromium, shapes)
     finally:
