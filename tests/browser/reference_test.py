@@ -90,6 +90,38 @@ def markdown_checks(cli, source, work):
         check("Clash.md" in targets and "Holder.md" in targets, f"{name} keeps the page's links {targets[:4]}")
 
 
+def xml_checks(cli, source, work):
+    """xml.qvt: the XML validates against templates/quorvex.xsd in every
+    encoding, declares that encoding, leaves empty values out, and keeps
+    characters XML forbids out of it."""
+    template = os.path.join(source, "templates", "xml.qvt")
+    schema = os.path.join(source, "templates", "quorvex.xsd")
+    xmllint = shutil.which("xmllint")
+    check(xmllint is not None, "xmllint is installed (scripts/setup.sh: libxml2-utils)")
+    cases = [("examples/shapes/Shapes.vbp", None), ("tests/browser/fixtures/clash/Clash.vbp", None),
+             ("tests/browser/fixtures/odd/Odd.vbp", None), ("tests/browser/fixtures/odd/Odd.vbp", "ISO-8859-1"),
+             ("tests/browser/fixtures/odd/Odd.vbp", "UTF-16")]
+    for index, (project, encoding) in enumerate(cases):
+        out = os.path.join(work, f"xml-{index}")
+        document(cli, os.path.join(source, project), template, out, "--ext", ".xml",
+                 *(["--encoding", encoding] if encoding else []))
+        files = [os.path.join(out, f) for f in os.listdir(out) if f.endswith(".xml")]
+        what = f"{os.path.basename(project)} in {encoding or 'UTF-8'}"
+        check(len(files) == 1, f"{what}: one XML file")
+        if not files:
+            continue
+        if xmllint:
+            run = subprocess.run([xmllint, "--noout", "--schema", schema, files[0]], capture_output=True, text=True)
+            check(run.returncode == 0, f"{what} validates against quorvex.xsd {run.stderr.strip()[:300]}")
+        text = open(files[0], "rb").read().decode((encoding or "UTF-8").replace("UTF-16", "utf-16"))
+        check(f'encoding="{encoding or "UTF-8"}"' in text.splitlines()[0], f"{what}: the declaration names it")
+        check('=""' not in text and "<description></description>" not in text, f"{what}: no empty values")
+        check(not any(c in text for c in "\ufffe\uffff\x07"), f"{what}: no character XML forbids")
+    shapes = open(os.path.join(work, "xml-0", "Shapes.xml"), encoding="utf-8").read()
+    check('<structure name="ShapePoint" class="Shape">' in shapes and '<enum name="PaletteColor" class="Palette">' in shapes,
+          "structures and enumerations name the class that declares them")
+
+
 def find_chromium():
     for name in ("chromium", "chromium-browser"):
         path = shutil.which(name)
@@ -168,6 +200,7 @@ def main():
     try:
         shapes = static_checks(cli, source, work)
         markdown_checks(cli, source, work)
+        xml_checks(cli, source, work)
         if browser:
             browser_checks(chromium, shapes)
     finally:
