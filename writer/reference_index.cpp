@@ -34,7 +34,8 @@ ReferenceLayout::Level LevelOf(const CTemplateSections& sections, std::string_vi
   const SectionKindConstants a = written(start), b = written(end);
   ReferenceLayout::Level level;
   level.fileHead = a == secFile;
-  level.claims = a == secFile || b == secFile || (!enclosingFile && (a == secInline || b == secInline));
+  level.claimsAtStart = a == secFile || (!enclosingFile && a == secInline);
+  level.claims = level.claimsAtStart || b == secFile || (!enclosingFile && b == secInline);
   return level;
 }
 
@@ -109,9 +110,11 @@ void CReferenceIndex::Read() {
   libraryName_ = ReadLibraryName(projectFile_);
   CFileClaims claims;
   for (const std::string& file : layout_.namedFiles) claims.Hold(file, -1);
+  // Claims in the order the walk's sections make them: an item whose first
+  // section is its End section claims after what it holds.
   int64_t who = 1;
-  const std::string indexName = layout_.project.claims ? claims.Take(title_, extension_, who++, 1).name : title_;
-  indexFile_ = OutputFileName(indexName, extension_);
+  indexFile_ = OutputFileName(title_, extension_);
+  if (layout_.project.claimsAtStart) indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
 
   auto classes = project_->Classes();
   classes->Refresh();
@@ -128,6 +131,8 @@ void CReferenceIndex::Read() {
     project_->Enums()->Refresh();
     AddEntries(ReferenceKind::Enum, claims, who);
   }
+  if (layout_.project.claims && !layout_.project.claimsAtStart)
+    indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
   for (int g = 0; g < 3; ++g) {
     for (const ReferenceEntry& entry : entries_[g]) byName_[g].emplace(text::Fold(entry.name), &entry);
     for (const ReferenceEntry* entry : Sorted(static_cast<ReferenceKind>(g)))
@@ -137,10 +142,12 @@ void CReferenceIndex::Read() {
 
 void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_t& who) {
   const int g = static_cast<int>(kind);
+  const ReferenceLayout::Level& group = layout_.groups[g];
+  const int64_t groupWho = ++who;
   std::string groupFile = indexFile_;
-  if (layout_.groups[g].claims) {
-    std::string name = claims.Take(title_ + std::string(kGroupSuffix[g]), extension_, who++, 2).name;
-    if (layout_.groups[g].fileHead) groupFile = OutputFileName(name, extension_);
+  if (group.claimsAtStart) {
+    std::string name = claims.Take(title_ + std::string(kGroupSuffix[g]), extension_, groupWho, 2).name;
+    if (group.fileHead) groupFile = OutputFileName(name, extension_);
   } else if (!layout_.project.fileHead) {
     groupFile.clear();
   }
@@ -152,7 +159,7 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_
     entry.anchor = AnchorOf(kind, name);
     entry.object = object;
     std::string own = name;
-    if (layout_.items[g].claims) own = claims.Take(name, extension_, who++, 3).name;
+    if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
     entry.ownsFile = layout_.items[g].fileHead || groupFile.empty();
     entry.file = entry.ownsFile ? OutputFileName(own, extension_) : groupFile;
     if (auto declaring = classFiles_.find(source); !source.empty() && declaring != classFiles_.end())
@@ -167,6 +174,7 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_
   } else {
     for (const auto& enumeration : *project_->Enums()) add(enumeration, enumeration->Name(), enumeration->File());
   }
+  if (group.claims && !group.claimsAtStart) claims.Take(title_ + std::string(kGroupSuffix[g]), extension_, groupWho, 2);
 }
 
 const ReferenceEntry* CReferenceIndex::At(ReferenceKind kind, int32_t ordinal) {

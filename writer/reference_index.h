@@ -31,6 +31,7 @@ struct ReferenceLayout {
   struct Level {
     bool claims = false;    // some section writes into a file of the item's name
     bool fileHead = false;  // the Start section is a "#" section
+    bool claimsAtStart = false;  // the claim comes with the Start section, not the End one
   };
   Level project;
   Level groups[3];  // classes, structures, enumerations
