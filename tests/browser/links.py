@@ -75,3 +75,92 @@ def check_folder(folder, extensions):
             if fragment and target in pages and fragment not in pages[target][0]:
                 problems.append(f"{name}: link {link!r}: no element {fragment!r} in {target}")
     return problems, count
+
+
+def search_index(folder, name="quorvex-search.js"):
+    """The entries [name, kind, owner, link] of the HTML template's search index."""
+    import json
+    text = open(os.path.join(folder, name), encoding="utf-8").read()
+    body = text[text.index("[", text.index("=")):text.rindex("]") + 1]
+    return json.loads(re.sub(r",\s*\]$", "]", body.replace("\\'", "'")))
+
+
+def normalize(link):
+    """A relative link as reachable() gives it: file, or file#fragment, decoded."""
+    parts = urllib.parse.urlsplit(link)
+    target = urllib.parse.unquote(parts.path)
+    return target + ("#" + urllib.parse.unquote(parts.fragment) if parts.fragment else "")
+
+
+def reachable(folder, start, clicks):
+    """The links (file, or file#fragment) a reader reaches from page `start`
+    in at most `clicks` clicks on links of the pages."""
+    seen_pages, reached, frontier = set(), set(), {start}
+    for _ in range(clicks):
+        next_frontier = set()
+        for page in frontier - seen_pages:
+            seen_pages.add(page)
+            path = os.path.join(folder, page)
+            if not os.path.isfile(path) or not page.endswith((".htm", ".html")):
+                continue
+            for link in parse_html(open(path, encoding="utf-8", errors="replace").read())[1]:
+                parts = urllib.parse.urlsplit(link)
+                if parts.scheme or parts.netloc:
+                    continue
+                target = urllib.parse.unquote(parts.path) or page
+                reached.add(target + ("#" + urllib.parse.unquote(parts.fragment) if parts.fragment else ""))
+                next_frontier.add(target)
+        frontier = next_frontier
+    return reached
+
+
+class _TypeCells(html.parser.HTMLParser):
+    """The texts of <code> in type cells (td data-label="Type") that no link holds."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.in_type = self.in_link = self.in_code = 0
+        self.unlinked, self.text = [], ""
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "td" and ("data-label", "Type") in attrs:
+            self.in_type = 1
+        elif tag == "a":
+            self.in_link += 1
+        elif tag == "code" and self.in_type:
+            self.in_code, self.text = 1, ""
+
+    def handle_endtag(self, tag):
+        if tag == "td":
+            self.in_type = 0
+        elif tag == "a":
+            self.in_link -= 1
+        elif tag == "code" and self.in_code:
+            self.in_code = 0
+            if not self.in_link:
+                self.unlinked.append(self.text)
+
+    def handle_data(self, data):
+        if self.in_code:
+            self.text += data
+
+
+def unlinked_project_types(folder, names, library_names):
+    """Type cells that name a class, structure or enumeration of `names`
+    (lower case) without a link, as "page: type"."""
+    found = []
+    for page in sorted(os.listdir(folder)):
+        if not page.endswith((".htm", ".html")):
+            continue
+        cells = _TypeCells()
+        cells.feed(open(os.path.join(folder, page), encoding="utf-8", errors="replace").read())
+        for text in cells.unlinked:
+            name = text.strip()
+            if name.endswith("()"):
+                name = name[:-2]
+            qualifier, _, base = name.rpartition(".")
+            if qualifier and qualifier.lower() not in library_names:
+                continue
+            if base.lower() in names:
+                found.append(f"{page}: {text}")
+    return found

@@ -40,6 +40,16 @@ def static_checks(cli, source, work):
     problems, count = links.check_folder(shapes, {".html"})
     check(count > 100 and not problems, f"all {count} links of the example resolve {problems[:3]}")
     check(sorted(f for f in os.listdir(shapes) if f.endswith(".htm")) == [], "no page keeps the default .htm")
+    entries = links.search_index(shapes)
+    kinds = {kind for _, kind, _, _ in entries}
+    check(len(entries) > 40 and kinds >= {"class", "function", "sub", "property", "event", "structure", "element",
+                                           "enumeration", "constant"}, f"the search index holds every kind {kinds}")
+    within_two = links.reachable(shapes, "Shapes.html", 2)
+    missed = [e for e in entries if e[1] not in ("element", "constant") and links.normalize(e[3]) not in within_two]
+    check(not missed, f"every class, member and type is two clicks from the index {missed[:3]}")
+    names = {name.lower() for name, kind, _, _ in entries if kind in ("class", "structure", "enumeration")}
+    unlinked = links.unlinked_project_types(shapes, names, {"shapes"})
+    check(not unlinked, f"every type that names a project item is a link {unlinked[:3]}")
 
     clash = os.path.join(work, "clash")
     warnings = document(cli, os.path.join(source, "tests", "browser", "fixtures", "clash", "Clash.vbp"), template,
