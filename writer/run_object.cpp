@@ -96,9 +96,12 @@ std::string CRunObject::OutputFile() const {
 std::string CRunObject::Summary() const { return FirstSentence(ModelText("Description")); }
 
 const ReferenceEntry* CRunObject::TypeEntry() const {
+  if (typeResolved_) return typeEntry_;
+  typeResolved_ = true;
   if (!facts_.index || !HasType(item_.kind)) return nullptr;
   const std::string type = ModelText(item_.kind == "member" ? "ReturnTypeName" : "TypeName");
-  return type.empty() ? nullptr : facts_.index->ResolveType(type);
+  typeEntry_ = type.empty() ? nullptr : facts_.index->ResolveType(type);
+  return typeEntry_;
 }
 
 std::string CRunObject::TypeKind() const {

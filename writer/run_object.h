@@ -60,6 +60,9 @@ class CRunObject : public CModelObject {
   const CModelObject* model_;
   const RunItem& item_;
   const RunFacts& facts_;
+  // A section reads the type's link several times (a test, then the link).
+  mutable bool typeResolved_ = false;
+  mutable const ReferenceEntry* typeEntry_ = nullptr;
 };
 
 }  // namespace quorvex

@@ -12,7 +12,11 @@
 //   const WriterSummary& s = writer.Summary();   // files, counts, losses
 //
 // Run empties the level slots, walks the project with CLibWalker (the
-// writer is the walk's ILibUser), and closes the last output file. The
+// writer is the walk's ILibUser), and closes the last output file. Each
+// section sees its object through CRunObject (the run's properties: links,
+// anchors, the project's title); the listing steps (IndexClass ...
+// DeclaredEnum) and the file-named sections ("#Step > FILE") are written
+// from reference_steps.cpp. The
 // writer never empties the output folder. Nothing here throws; a failure
 // costs output, never the run: every section lost is listed in
 // Summary().losses, and every line written empty, every head that misses a
