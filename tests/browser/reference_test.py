@@ -140,6 +140,33 @@ def find_chromium():
     return None
 
 
+# The lowest contrast of any text against the background it is drawn on,
+# with the element that has it (WCAG 2 relative luminance).
+LOWEST_CONTRAST = """
+function rgb(text) { var m = text.match(/[0-9.]+/g); return m ? m.map(Number) : [0, 0, 0, 0]; }
+function luminance(c) {
+  var v = c.slice(0, 3).map(function (x) { x /= 255; return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4); });
+  return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+}
+function background(e) {
+  for (; e; e = e.parentElement) {
+    var c = rgb(getComputedStyle(e).backgroundColor);
+    if (c.length < 4 || c[3] > 0) return c;
+  }
+  return rgb(getComputedStyle(document.documentElement).backgroundColor || "rgb(255,255,255)");
+}
+var worst = [99, ""];
+document.querySelectorAll("body *").forEach(function (e) {
+  var own = Array.prototype.some.call(e.childNodes, function (n) { return n.nodeType === 3 && n.textContent.trim(); });
+  if (!own || !e.getClientRects().length) return;
+  var a = luminance(rgb(getComputedStyle(e).color)), b = luminance(background(e));
+  var ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+  if (ratio < worst[0]) worst = [ratio, e.tagName + "." + e.className + ": " + e.textContent.trim().slice(0, 30)];
+});
+return worst;
+"""
+
+
 def browser_checks(chromium, shapes):
     try:
         from selenium import webdriver
@@ -176,6 +203,15 @@ def browser_checks(chromium, shapes):
         driver.get(base + "Shapes.html?q=POINT")
         found = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "ol.results li")]
         check(any(t.startswith("ShapePoint") for t in found), f"substring search, letter case ignored {found[:4]}")
+
+        for scheme in ("light", "dark"):
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                   {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            for page in ("Shapes.html?q=shape", "Shape.html", "ShapePoint.html"):
+                driver.get(base + page)
+                ratio, where = driver.execute_script(LOWEST_CONTRAST)
+                check(ratio >= 4.5, f"{page} in {scheme}: lowest text contrast {ratio:.2f} ({where})")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
 
         # A phone's viewport: headless windows have a larger least width.
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
