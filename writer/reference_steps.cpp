@@ -80,51 +80,51 @@ RunItem CTemplateWriter::WalkItem(int32_t level) const {
   return item;
 }
 
-void CTemplateWriter::WriteStep(std::string_view sSection, const CModelObject* obj, const std::string& sName,
-                                int32_t nLevel) {
+void CTemplateWriter::WriteStep(std::string_view section, const CModelObject* obj, const std::string& name,
+                                int32_t level) {
   if (!obj) {  // StartClasses: no object, as ever
-    WriteSection(sSection, nullptr, sName, nLevel);
-    WriteNamedFileSections(sSection, nullptr);
+    WriteSection(section, nullptr, name, level);
+    WriteNamedFileSections(section, nullptr);
     return;
   }
-  const RunItem item = WalkItem(nLevel);
+  const RunItem item = WalkItem(level);
   const CRunObject view(obj, item, facts_);
-  WriteSection(sSection, &view, sName, nLevel);
-  WriteNamedFileSections(sSection, &view);
+  WriteSection(section, &view, name, level);
+  WriteNamedFileSections(section, &view);
 }
 
-bool CTemplateWriter::HasSection(std::string_view sSection) const {
-  std::shared_ptr<CStringList> lines = GetSectionLines(sSection);
-  return (lines && lines->Count() > 0) || !mTemplate.GetNamedFileSections(sSection).empty();
+bool CTemplateWriter::Hasection(std::string_view section) const {
+  std::shared_ptr<CStringList> lines = GetSectionLines(section);
+  return (lines && lines->Count() > 0) || !mTemplate.GetNamedFileSections(section).empty();
 }
 
-void CTemplateWriter::WriteNamedFileSections(std::string_view sSection, const CModelObject* obj) {
-  for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(sSection)) {
+void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CModelObject* obj) {
+  for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
     if (named.lines->Count() == 0) continue;
     const std::string path = PathTools::CombinePath(options_.outputFolder, SafeFileName(named.file));
     std::vector<ExpansionFailure> failures;
     if (!quorvex::ExpandLines(*named.lines, obj, OptionsFor(ExtensionOf(named.file)), &failures)) {
-      Lose(sSection, path, "the section could not be expanded");
+      Lose(section, path, "the section could not be expanded");
       continue;
     }
-    if (!failures.empty()) WarnEmptyLines(sSection, failures, named.firstLine);
+    if (!failures.empty()) WarnEmptyLines(section, failures, named.firstLine);
     std::unique_ptr<COutputFile>& out = namedOutputs_[path];
     std::string reason;
     if (!out) {
       out = std::make_unique<COutputFile>();
       if (!out->Open(path, options_.encoding, reason)) {
-        Lose(sSection, path, reason);
+        Lose(section, path, reason);
         continue;
       }
       if (startedFiles_.insert(path).second) summary_.files.push_back(path);
     }
     if (!out->IsOpen()) {
-      Lose(sSection, path, "the file could not be opened");
+      Lose(section, path, "the file could not be opened");
       continue;
     }
     for (const CStringItem& line : *named.lines)
       if (!out->WriteLine(line.Value, reason)) {
-        Lose(sSection, path, reason);
+        Lose(section, path, reason);
         break;
       }
   }
@@ -138,16 +138,16 @@ void CTemplateWriter::CloseNamedFiles() {
   namedOutputs_.clear();
 }
 
-void CTemplateWriter::WriteListed(std::string_view sSection, int32_t nLevel, const CRunObject& view,
+void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const CRunObject& view,
                                   const std::string& name, const char* kind) {
   // A listed item routes like the walk's items but leaves the walk's state alone.
   const auto files = mLevelFiles;
   const auto items = items_;
   const auto positions = positions_;
-  BeginItem(nLevel, kind, name);
+  BeginItem(level, kind, name);
   try {
-    WriteSection(sSection, &view, name, nLevel);
-    WriteNamedFileSections(sSection, &view);
+    WriteSection(section, &view, name, level);
+    WriteNamedFileSections(section, &view);
   } catch (...) {
   }
   mLevelFiles = files;
@@ -155,9 +155,9 @@ void CTemplateWriter::WriteListed(std::string_view sSection, int32_t nLevel, con
   positions_ = positions;
 }
 
-void CTemplateWriter::WriteListing(std::string_view sSection, int32_t nLevel, ReferenceKind kind,
+void CTemplateWriter::WriteListing(std::string_view section, int32_t level, ReferenceKind kind,
                                    const std::string& declaringClass) {
-  if (!reference_ || !HasSection(sSection)) return;
+  if (!reference_ || !Hasection(section)) return;
   try {
     const std::vector<const ReferenceEntry*> entries =
         declaringClass.empty() ? reference_->Sorted(kind) : reference_->DeclaredBy(declaringClass, kind);
@@ -171,14 +171,14 @@ void CTemplateWriter::WriteListing(std::string_view sSection, int32_t nLevel, Re
       item.entryKind = kind;
       item.entryOrdinal = entry->ordinal;
       const CRunObject view(entry->object.get(), item, facts_);
-      WriteListed(sSection, nLevel, view, entry->name, item.kind.c_str());
+      WriteListed(section, level, view, entry->name, item.kind.c_str());
     }
   } catch (...) {
   }
 }
 
 void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss) {
-  if (!clss || !HasSection("IndexMember")) return;
+  if (!clss || !Hasection("IndexMember")) return;
   try {
     // Read here for the listing; the walk reads them again for its own steps.
     clss->Members()->Refresh();

@@ -208,14 +208,14 @@ void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::stri
   for (size_t deeper = static_cast<size_t>(level); deeper < positions_.size(); ++deeper) positions_[deeper] = 0;
 }
 
-std::string CTemplateWriter::ClaimFile(const std::string& sFile, int32_t level) {
-  if (level < 1 || level > 3) return sFile;
+std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
+  if (level < 1 || level > 3) return name;
   const Item& item = items_[static_cast<size_t>(level - 1)];
-  if (item.id == 0) return sFile;  // a client writing sections without a walk names no items
+  if (item.id == 0) return name;  // a client writing sections without a walk names no items
   holders_.emplace(item.id, Describe(level));
-  CFileClaims::Claim claim = claims_.Take(sFile, Extension(), item.id, level);
+  CFileClaims::Claim claim = claims_.Take(name, Extension(), item.id, level);
   if (claim.holder != 0) {
-    const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, Extension()));
+    const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(name, Extension()));
     diagnostics_->Warn(wanted, 0, holders_[claim.holder] + " and " + Describe(level) +
                                       " would write the same file; " + Describe(level) + " is written to " +
                                       Quote(OutputFileName(claim.name, Extension())));

@@ -172,27 +172,27 @@ class CTemplateWriter : public ILibUser {
   using StatusTexts = std::initializer_list<std::pair<StatusBox, std::string>>;
   void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
                 const std::string& sName, int32_t nLevel);
-  // The section `sSection` and its file-named sections for `obj`, seen
-  // through the run's properties of the item at `nLevel`.
-  void WriteStep(std::string_view sSection, const CModelObject* obj, const std::string& sName, int32_t nLevel);
+  // The section `section` and its file-named sections for `obj`, seen
+  // through the run's properties of the item at `level`.
+  void WriteStep(std::string_view section, const CModelObject* obj, const std::string& name, int32_t level);
   // The run's view of the item of `level` now being walked.
   RunItem WalkItem(int32_t level) const;
-  // Writes the file-named sections of `sSection` ("#Step > FILE").
-  void WriteNamedFileSections(std::string_view sSection, const CModelObject* obj);
+  // Writes the file-named sections of `section` ("#Step > FILE").
+  void WriteNamedFileSections(std::string_view section, const CModelObject* obj);
   void CloseNamedFiles();
-  // The listing steps: `sSection` once per entry, in name order, at
-  // `nLevel`, leaving the level files and the walk's items as they were.
+  // The listing steps: `section` once per entry, in name order, at
+  // `level`, leaving the level files and the walk's items as they were.
   // With `declaringClass` the items that class declares, else all of `kind`.
-  void WriteListing(std::string_view sSection, int32_t nLevel, ReferenceKind kind,
+  void WriteListing(std::string_view section, int32_t level, ReferenceKind kind,
                     const std::string& declaringClass = {});
   // Writes one listed item; `view` reads its properties.
-  void WriteListed(std::string_view sSection, int32_t nLevel, const CRunObject& view, const std::string& name,
+  void WriteListed(std::string_view section, int32_t level, const CRunObject& view, const std::string& name,
                    const char* kind);
   void WriteMemberListing(const std::shared_ptr<CClass>& clss);
-  bool HasSection(std::string_view sSection) const;
-  // The name item `level` writes a file of its own name under: `sFile`, or
-  // "sFile-2" ... when an earlier item holds it (with a warning).
-  std::string ClaimFile(const std::string& sFile, int32_t level);
+  bool Hasection(std::string_view section) const;
+  // The name item `level` writes a file of its own name under: `name`, or
+  // "name-2" ... when an earlier item of another level holds it (with a warning).
+  std::string ClaimFile(const std::string& name, int32_t level);
   // The reference index of the run, made at StartProject and read on demand.
   void StartReference(const std::shared_ptr<CProject>& prj);
   void Lose(std::string_view section, const std::string& file, const std::string& reason);
