@@ -66,6 +66,8 @@ class CReferenceIndex {
   const std::string& IndexFile() { return Built().indexFile_; }
   // The `ordinal`-th (1-based) documented item of `kind` in walk order.
   const ReferenceEntry* At(ReferenceKind kind, int32_t ordinal);
+  // How many items of `kind` the run documents (0 for a group left out).
+  int32_t Count(ReferenceKind kind) { return static_cast<int32_t>(Built().entries_[static_cast<int>(kind)].size()); }
   // The items of `kind` in name order (letter case ignored).
   std::vector<const ReferenceEntry*> Sorted(ReferenceKind kind);
   // The structures or enumerations the class `className` declares, in name order.

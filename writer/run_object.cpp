@@ -16,7 +16,7 @@ std::string KindName(ReferenceKind kind) {
   return std::string(kNames[static_cast<int>(kind)]);
 }
 
-const std::array<PropertyEntry<CRunObject>, 17> kRunProperties = {{
+const std::array<PropertyEntry<CRunObject>, 20> kRunProperties = {{
     {"ProjectTitle", [](const CRunObject& o) -> PropertyValue { return o.Facts().projectTitle; }},
     {"IndexFile", [](const CRunObject& o) -> PropertyValue { return o.IndexFile(); }},
     {"IndexLink", [](const CRunObject& o) -> PropertyValue { return LinkText(o.IndexFile()); }},
@@ -34,6 +34,9 @@ const std::array<PropertyEntry<CRunObject>, 17> kRunProperties = {{
     {"DeclaringClass", [](const CRunObject& o) -> PropertyValue { return o.DeclaringClass(); }},
     {"DeclaringClassLink", [](const CRunObject& o) -> PropertyValue { return o.DeclaringClassLink(); }},
     {"MemberCount", [](const CRunObject& o) -> PropertyValue { return o.MemberCount(); }},
+    {"ClassCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Class); }},
+    {"StructureCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Structure); }},
+    {"EnumCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Enum); }},
 }};
 
 bool HasType(const std::string& kind) { return kind == "member" || kind == "parameter" || kind == "element"; }
@@ -125,6 +128,11 @@ std::string CRunObject::DeclaringClassLink() const {
   const ReferenceEntry* clss = name.empty() || !facts_.index ? nullptr : facts_.index->ClassNamed(name);
   if (!clss) return {};
   return clss->ownsFile ? LinkText(clss->file) : LinkText(clss->file, clss->anchor);
+}
+
+PropertyValue CRunObject::GroupCount(ReferenceKind kind) const {
+  if (!facts_.index) return std::monostate{};
+  return facts_.index->Count(kind);
 }
 
 PropertyValue CRunObject::MemberCount() const {

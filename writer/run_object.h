@@ -48,6 +48,7 @@ class CRunObject : public CModelObject {
   std::string DeclaringClass() const;
   std::string DeclaringClassLink() const;
   PropertyValue MemberCount() const;
+  PropertyValue GroupCount(ReferenceKind kind) const;
   std::string IndexFile() const;
   const RunItem& Item() const { return item_; }
   const RunFacts& Facts() const { return facts_; }

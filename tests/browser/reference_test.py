@@ -51,6 +51,14 @@ def static_checks(cli, source, work):
     unlinked = links.unlinked_project_types(shapes, names, {"shapes"})
     check(not unlinked, f"every type that names a project item is a link {unlinked[:3]}")
 
+    for groups in ("classes", "structures", "enums", "classes,enums"):
+        for name, ext in (("html", ".html"), ("markdown", ".md")):
+            out = os.path.join(work, f"{name}-{groups}")
+            document(cli, os.path.join(source, "examples", "shapes", "Shapes.vbp"),
+                     os.path.join(source, "templates", name + ".qvt"), out, "--ext", ext, "--include", groups)
+            problems, count = links.check_folder(out, {ext})
+            check(not problems, f"{name} with --include {groups}: all {count} links resolve {problems[:3]}")
+
     clash = os.path.join(work, "clash")
     warnings = document(cli, os.path.join(source, "tests", "browser", "fixtures", "clash", "Clash.vbp"), template,
                         clash, "--ext", ".html")
