@@ -11,6 +11,7 @@
 #include "model/member.h"
 #include "model/project.h"
 #include "writer/file_names.h"
+#include "writer/output_folder.h"
 #include "writer/template_writer.h"
 
 namespace quorvex {
@@ -102,6 +103,10 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
   for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
     if (named.lines->Count() == 0) continue;
     const std::string path = PathTools::CombinePath(options_.outputFolder, SafeFileName(named.file));
+    if (text::EqualsNoCase(SafeFileName(named.file), kMarkerFile)) {  // the folder's own mark stays as it is
+      Lose(section, path, "the output folder's marker file is not written by a template");
+      continue;
+    }
     std::vector<ExpansionFailure> failures;
     if (!quorvex::ExpandLines(*named.lines, obj, OptionsFor(ExtensionOf(named.file)), &failures)) {
       Lose(section, path, "the section could not be expanded");

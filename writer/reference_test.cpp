@@ -142,6 +142,18 @@ TEST_F(Reference, ANamedFileTakesPrecedenceOverAnItemOfItsName) {
   EXPECT_EQ(Read("Zeta-2.htm"), Lines{"page Zeta Zeta-2.htm"});
 }
 
+TEST_F(Reference, ANamedFileNeverLeavesTheFolderNorWritesItsMarker) {
+  WriteFile(out / ".quorvex", "");
+  WriteFile(src / "t.qvt", CrLf({"#StartProject > ../up.js", "a", "@StartProject > .QUORVEX", "b"}));
+  CTemplateWriter writer(host, options);
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", RunGroups{});
+  EXPECT_EQ(ReadFile(out / ".._up.js"), "a\r\n");
+  EXPECT_EQ(ReadFile(out / ".quorvex"), "");
+  ASSERT_EQ(writer.Summary().losses.size(), 1u);
+  EXPECT_EQ(writer.Summary().losses[0].section, "StartProject");
+}
+
 TEST_F(Reference, TheEncodingIsNamedAsDocumentsDeclareIt) {
   for (const auto& [given, declared] : std::vector<std::pair<std::string, std::string>>{
            {"", "UTF-8"}, {"utf8", "UTF-8"}, {"iso-8859-1", "ISO-8859-1"}, {"WINDOWS-1252//TRANSLIT", "WINDOWS-1252"}}) {
