@@ -10,12 +10,9 @@ packages=(
   libcli11-dev libpugixml-dev nlohmann-json3-dev
   clang libclang-rt-dev
   doxygen
+  # The browser tests of the HTML reference and the schema check of the XML.
+  chromium chromium-driver python3-selenium python3-markdown cmark libxml2-utils
 )
-# Extra package for the class-page screenshot only (headless, no display
-# needed): QUORVEX_SETUP_SCREENSHOTS=1.
-if [[ "${QUORVEX_SETUP_SCREENSHOTS:-0}" == 1 ]]; then
-  packages+=(chromium)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -90,10 +90,15 @@ std::set<std::string> Names(const fs::path& folder) {
 std::string Lines(const CliResult& r) { return "stdout: " + r.out + "\nstderr: " + r.err; }
 
 const std::set<std::string> kClasses = {"Shape", "Canvas", "Palette", "Geometry"};
+const std::set<std::string> kTypes = {"ShapePoint", "CanvasSize", "ShapeKind", "PaletteColor"};
 
+// The index, a page per class, structure and enumeration, and for HTML the
+// stylesheet and the search scripts.
 std::set<std::string> PagesOf(const std::string& ext) {
   std::set<std::string> pages{"Shapes" + ext};
   for (const std::string& name : kClasses) pages.insert(name + ext);
+  for (const std::string& name : kTypes) pages.insert(name + ext);
+  if (ext == ".htm") pages.insert({"quorvex.css", "quorvex.js", "quorvex-search.js"});
   return pages;
 }
 
@@ -193,32 +198,35 @@ TEST(BundledTemplates, HtmlLinksAndAnchorsResolve) {
   TempDir out;
   CliResult r = RunCli({"--yes", Example().string(), Template("html").string(), out.str()});
   ASSERT_EQ(r.status, 0) << Lines(r);
-  const std::regex href("href=\"([^\"#]*)(#([^\"]*))?\"");
+  const std::regex link("(?:href|src)=\"([^\"#]*)(#([^\"]*))?\"");
   const std::regex id("id=\"([^\"]*)\"");
-  std::set<std::string> linkedPages;
+  std::map<std::string, std::set<std::string>> ids;
+  std::vector<std::pair<std::string, std::string>> links;  // page, file#fragment
   for (const std::string& page : Names(out.path())) {
+    if (page.size() < 4 || page.substr(page.size() - 4) != ".htm") continue;
     SCOPED_TRACE(page);
     std::string html = ReadFile(out.path() / page);
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_EQ(html.find("<script"), std::string::npos);
-    EXPECT_NE(html.find("prefers-color-scheme: dark"), std::string::npos);
+    EXPECT_NE(html.find("<link rel=\"stylesheet\" href=\"quorvex.css\">"), std::string::npos);
     EXPECT_NE(html.find("name=\"viewport\""), std::string::npos);
-    std::set<std::string> ids;
-    for (std::sregex_iterator it(html.begin(), html.end(), id), end; it != end; ++it) ids.insert((*it)[1]);
-    for (std::sregex_iterator it(html.begin(), html.end(), href), end; it != end; ++it) {
-      std::string file = (*it)[1], fragment = (*it)[3];
-      if (!file.empty()) {
-        EXPECT_TRUE(fs::is_regular_file(out.path() / file)) << "link to missing " << file;
-        linkedPages.insert(file);
-      } else {
-        EXPECT_TRUE(ids.count(fragment)) << "anchor to missing #" << fragment;
-      }
-    }
+    EXPECT_NE(html.find("<a href=\"Shapes.htm\">"), std::string::npos) << "no way back to the index";
+    for (std::sregex_iterator it(html.begin(), html.end(), id), end; it != end; ++it) ids[page].insert((*it)[1]);
+    for (std::sregex_iterator it(html.begin(), html.end(), link), end; it != end; ++it)
+      links.emplace_back(page, std::string((*it)[1]) + "#" + std::string((*it)[3]));
   }
-  // The index reaches every class page.
-  EXPECT_EQ(linkedPages, (std::set<std::string>{"Shape.htm", "Canvas.htm", "Palette.htm", "Geometry.htm"}));
+  std::set<std::string> linkedPages;
+  for (const auto& [page, target] : links) {
+    const std::string file = target.substr(0, target.find('#')), fragment = target.substr(target.find('#') + 1);
+    const std::string in = file.empty() ? page : file;
+    EXPECT_TRUE(fs::is_regular_file(out.path() / in)) << page << " links to missing " << in;
+    if (!fragment.empty()) EXPECT_TRUE(ids[in].count(fragment)) << page << " links to missing " << target;
+    linkedPages.insert(in);
+  }
+  EXPECT_EQ(linkedPages, PagesOf(".htm"));  // every page and script is reached
+  EXPECT_NE(ReadFile(out.path() / "quorvex.css").find("prefers-color-scheme: dark"), std::string::npos);
   std::string canvas = ReadFile(out.path() / "Canvas.htm");
-  for (const char* member : {"id=\"Add\"", "id=\"Count\"", "id=\"Item\"", "id=\"Find\"", "<code>Names()</code>"})
+  for (const char* member : {"id=\"Add\"", "id=\"Count\"", "id=\"Item\"", "id=\"Find\"", "<code>Names()</code>",
+                             "<a href=\"Shape.htm\"><code>Shape</code></a>", "<a href=\"CanvasSize.htm\">"})
     EXPECT_NE(canvas.find(member), std::string::npos) << member;
   // Values are escaped for markup, the template's own entities are kept.
   std::string shape = ReadFile(out.path() / "Shape.htm");
@@ -231,13 +239,15 @@ TEST(BundledTemplates, MarkdownLinksResolve) {
   CliResult r = RunCli({"--yes", "--ext", ".md", Example().string(), Template("markdown").string(), out.str()});
   ASSERT_EQ(r.status, 0) << Lines(r);
   std::string index = ReadFile(out.path() / "Shapes.md");
-  const std::regex link("\\]\\(([^)]+)\\)");
+  const std::regex link("\\]\\(([^)#]+)[^)]*\\)");
   std::set<std::string> targets;
   for (std::sregex_iterator it(index.begin(), index.end(), link), end; it != end; ++it) targets.insert((*it)[1]);
-  EXPECT_EQ(targets, (std::set<std::string>{"Shape.md", "Canvas.md", "Palette.md", "Geometry.md"}));
-  for (const std::string& target : targets) EXPECT_TRUE(fs::is_regular_file(out.path() / target)) << target;
-  // Headings start with a blank so that the template language keeps them.
-  EXPECT_NE(index.find("\r\n ## Classes\r\n"), std::string::npos);
+  std::set<std::string> pages = PagesOf(".md");
+  pages.erase("Shapes.md");
+  EXPECT_EQ(targets, pages);
+  // Headings are underlined: a line starting with "#" would end a section.
+  EXPECT_NE(index.find("\r\nClasses\r\n-------\r\n"), std::string::npos);
+  EXPECT_EQ(index.find("\r\n #"), std::string::npos);
 }
 
 TEST(BundledTemplates, OutputIsDeterministic) {
@@ -258,7 +268,8 @@ TEST(CliOptions, IncludeExtEscapeAndEncodingReachTheRun) {
     TempDir out;
     CliResult r = RunCli({"--yes", "--include", "Structures", Example().string(), Template("html").string(), out.str()});
     ASSERT_EQ(r.status, 0) << Lines(r);
-    EXPECT_EQ(Names(out.path()), std::set<std::string>{"Shapes.htm"});
+    EXPECT_EQ(Names(out.path()), (std::set<std::string>{"Shapes.htm", "CanvasSize.htm", "ShapePoint.htm",
+                                                        "quorvex.css", "quorvex.js", "quorvex-search.js"}));
     std::string index = ReadFile(out.path() / "Shapes.htm");
     EXPECT_NE(index.find("CanvasSize"), std::string::npos);
     EXPECT_EQ(index.find("ShapeKind"), std::string::npos);
@@ -276,13 +287,12 @@ TEST(CliOptions, IncludeExtEscapeAndEncodingReachTheRun) {
     ASSERT_EQ(r.status, 0) << Lines(r);
     EXPECT_NE(ReadFile(out.path() / "Shape.htm").find("(X >= Left && X <= Right)"), std::string::npos);
   }
-  {  // The dash of the Markdown template does not exist in Latin-1.
+  {  // The pages declare the encoding they are written in.
     TempDir out;
-    CliResult r = RunCli({"--yes", "--ext", "md", "--encoding", "ISO-8859-1", Example().string(),
-                          Template("markdown").string(), out.str()});
+    CliResult r = RunCli({"--yes", "--encoding", "ISO-8859-1", Example().string(), Template("html").string(),
+                          out.str()});
     ASSERT_EQ(r.status, 0) << Lines(r);
-    std::string index = ReadFile(out.path() / "Shapes.md");
-    EXPECT_NE(index.find("[Shape](Shape.md) ? One figure"), std::string::npos);
+    EXPECT_NE(ReadFile(out.path() / "Canvas.htm").find("<meta charset=\"ISO-8859-1\">"), std::string::npos);
   }
 }
 

@@ -107,7 +107,8 @@ TEST(RunWarnings, EachNamesItsFileAndLine) {
        "@/t.qvt:3: warning: section \"StartClas\" is no walk step and is never written; did you mean StartClass?"},
       {"class named like the project", {"Class=P; A.cls"},
        [](const TempDir& d) { WriteFile(d / "A.cls", ClassText("P", "")); }, kPages,
-       "@/out/P.htm: warning: project \"P\" and class \"P\" are written to the same file"},
+       "@/out/P.htm: warning: project \"P\" and class \"P\" would write the same file; class \"P\" is written to "
+       "\"P-2.htm\""},
       {"names made equal by the file system", {"Class=a/b; A.cls", "Class=a\\b; B.cls"},
        [](const TempDir& d) {
          WriteFile(d / "A.cls", ClassText("a/b", ""));

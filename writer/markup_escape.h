@@ -6,7 +6,8 @@ namespace quorvex {
 
 // `text` made safe as markup content or attribute value: & < > " written as
 // entities, and control characters that XML 1.0 forbids (all below 0x20
-// except tab, line feed and carriage return) replaced by U+FFFD, so that
+// except tab, line feed and carriage return) and U+FFFE, U+FFFF replaced by
+// U+FFFD, so that
 // the file stays well formed. Text that needs none of this is returned as
 // it was given, without a copy.
 std::string EscapeMarkup(std::string text);

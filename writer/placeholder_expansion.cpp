@@ -297,6 +297,11 @@ class Pass {
   }
 
  private:
+  std::string Escaped(std::string value) const {
+    if (options_.escape) return options_.escape(std::move(value));
+    return options_.escapeMarkup ? EscapeMarkup(std::move(value)) : value;
+  }
+
   // $name% at p..q: replaced by the property's text; the pass goes on after it.
   std::optional<int32_t> Placeholder(int32_t p, int32_t q) {
     std::string scratch;
@@ -307,7 +312,7 @@ class Pass {
       return std::nullopt;
     }
     line_.Erase(line_.Next(p), q);
-    line_.MakeValue(p, options_.escapeMarkup ? EscapeMarkup(std::move(*value)) : std::move(*value));
+    line_.MakeValue(p, Escaped(std::move(*value)));
     return line_.Next(p);
   }
 

@@ -23,6 +23,9 @@ class CModelObject;
 struct ExpansionOptions {
   // Write property values with & < > " as entities (markup output).
   bool escapeMarkup = false;
+  // When set, property values are written through this instead (it wins
+  // over escapeMarkup): the escaping of the file's kind, see value_escape.h.
+  std::string (*escape)(std::string) = nullptr;
   // The largest number of passes over one line; each level of nested
   // conditional forms costs one pass. A line that needs more is written empty.
   int32_t maxPasses = 100000;

@@ -7,11 +7,12 @@
 
 namespace quorvex {
 
-const std::array<std::string_view, 19> kWalkSteps = {
+const std::array<std::string_view, 25> kWalkSteps = {
     "StartProject", "EndProject",     "StartClasses", "EndClasses",   "StartStructures",
     "EndStructures", "StartEnums",    "EndEnums",     "StartClass",   "EndClass",
     "StartMember",  "EndMember",      "Parameter",    "StartStructure", "EndStructure",
-    "Element",      "StartEnum",      "EndEnum",      "Constant"};
+    "Element",      "StartEnum",      "EndEnum",      "Constant",
+    "IndexClass",   "IndexMember",    "DeclaredStructure", "DeclaredEnum", "IndexStructure", "IndexEnum"};
 
 namespace {
 

@@ -9,8 +9,9 @@
 
 namespace quorvex {
 
-// The names of the walk steps, one per callback, in callback order.
-extern const std::array<std::string_view, 19> kWalkSteps;
+// The names of the walk steps, one per callback, in callback order, then
+// the listing steps the writer adds (IndexClass ... DeclaredEnum).
+extern const std::array<std::string_view, 25> kWalkSteps;
 
 // Whether `sections` has a head of a walk step's name (letter case ignored).
 bool HoldsWalkStep(const CTemplateSections& sections);

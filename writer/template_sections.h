@@ -22,7 +22,10 @@ enum SectionKindConstants : int32_t {
 // that is "#" or "@" followed directly by a name; its body runs up to the
 // next line that begins with "#" or "@". The first head of a name, in file
 // order, decides the kind and the lines; later heads of that name are never
-// reached. The index is built once, so lookups cost no scan of the template.
+// reached. A head "#Name > FILE" (or "@Name > FILE") is a file-named
+// section: the step Name writes it into FILE, in addition to its own
+// section; a step may have any number of them. The index is built once, so
+// lookups cost no scan of the template.
 class CTemplateSections {
  public:
   CTemplateSections() = default;
@@ -37,6 +40,18 @@ class CTemplateSections {
   // The template line (1-based) of the first body line of `sName`; 0 when
   // there is no such head.
   int32_t FirstLine(std::string_view sName) const;
+
+  // The file-named sections of step `sName` (letter case ignored), in file
+  // order: the file as the head gives it, the body lines and the template
+  // line of the first body line.
+  struct NamedFileSection {
+    std::string file;
+    std::shared_ptr<CStringList> lines;
+    int32_t firstLine;
+  };
+  std::vector<NamedFileSection> GetNamedFileSections(std::string_view sName) const;
+  // Every file that a file-named section writes, each once, in file order.
+  const std::vector<std::string>& NamedFiles() const { return namedFiles_; }
 
   // Every head line in file order: the name as written and its line.
   struct HeadLine {
@@ -55,6 +70,12 @@ class CTemplateSections {
 
   std::shared_ptr<const CStringList> lines_;
   std::unordered_map<std::string, Head> heads_;  // key: the name, case folded
+  struct NamedHead {
+    std::string file;
+    Head head;
+  };
+  std::unordered_map<std::string, std::vector<NamedHead>> namedHeads_;  // key as above
+  std::vector<std::string> namedFiles_;
   std::vector<HeadLine> headLines_;
 };
 

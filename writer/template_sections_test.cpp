@@ -101,3 +101,28 @@ TEST(TemplateSections, TheIndexAgreesWithAScanOfTheTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateSections, FileNamedHeadsAddSectionsAndLeaveTheStepsOwn) {
+  CTemplateSections t(Lines({"#StartMember", "page", "@StartMember > search.js", "one", "#startmember >  search.js ",
+                             "two", "#StartMember > other.css", "#StartMember >", "odd", "#> x.js", "none"}));
+  EXPECT_EQ(Body(t, "StartMember"), std::vector<std::string>{"page"});
+  const auto named = t.GetNamedFileSections("STARTMEMBER");
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[0].file, "search.js");
+  EXPECT_EQ(named[0].lines->Count(), 1);
+  EXPECT_EQ(named[0].lines->Item(1)->Value, "one");
+  EXPECT_EQ(named[0].firstLine, 4);
+  EXPECT_EQ(named[1].file, "search.js");
+  EXPECT_EQ(named[1].lines->Item(1)->Value, "two");
+  EXPECT_EQ(named[2].file, "other.css");
+  EXPECT_EQ(named[2].lines->Count(), 0);
+  EXPECT_EQ(t.NamedFiles(), (std::vector<std::string>{"search.js", "other.css"}));
+  // Without a step or a file the head is an ordinary one.
+  EXPECT_EQ(Body(t, "StartMember >"), std::vector<std::string>{"odd"});
+  EXPECT_EQ(Body(t, "> x.js"), std::vector<std::string>{"none"});
+  EXPECT_TRUE(t.GetNamedFileSections("EndMember").empty());
+}
+
+}  // namespace

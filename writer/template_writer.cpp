@@ -8,6 +8,7 @@
 #include "walker/lib_walker.h"
 #include "writer/file_names.h"
 #include "writer/template_check.h"
+#include "writer/value_escape.h"
 
 namespace quorvex {
 
@@ -74,7 +75,17 @@ void CTemplateWriter::ResetRun() {
   summary_ = WriterSummary{};
   startedFiles_.clear();
   items_ = {};
+  positions_ = {};
+  ordinals_ = {};
   owners_.clear();
+  claims_.Clear();
+  holders_.clear();
+  CloseNamedFiles();
+  reference_.reset();
+  facts_ = RunFacts{};
+  // The files the template names itself are there before any item's.
+  holders_[-1] = "a file-named section of the template";
+  for (const std::string& file : mTemplate.NamedFiles()) claims_.Hold(file, -1);
   warnedLines_.clear();
   classCursor_ = 0;
 }
@@ -82,6 +93,7 @@ void CTemplateWriter::ResetRun() {
 void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
   CloseOutputFile();
   ResetRun();
+  groups_ = groups;
   // A folder of its own is taken anew for each run and let go after it.
   if (!folderGiven_) folderTried_ = false;
   CLibWalker walker;
@@ -94,6 +106,9 @@ void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& grou
   };
   walker.Create(*this, sProjectFile, groups.classes, groups.structures, groups.enums);
   CloseOutputFile();
+  CloseNamedFiles();
+  facts_.index = nullptr;
+  reference_.reset();
   if (!folderGiven_) {
     folder_.reset();
     folderTried_ = false;
@@ -124,16 +139,18 @@ SectionKindConstants CTemplateWriter::GetSectionKind(std::string_view sName) con
   return mTemplate.GetSectionKind(sName);
 }
 
-bool CTemplateWriter::ExpandLines(CStringList& lines, const CModelObject* obj) const {
+ExpansionOptions CTemplateWriter::OptionsFor(std::string_view ext) const {
   ExpansionOptions options;
-  options.escapeMarkup = EscapesValues();
-  return quorvex::ExpandLines(lines, obj, options);
+  if (options_.escapeMarkup) options.escape = EscapeForExtension(ext);
+  return options;
+}
+
+bool CTemplateWriter::ExpandLines(CStringList& lines, const CModelObject* obj) const {
+  return quorvex::ExpandLines(lines, obj, OptionsFor(Extension()));
 }
 
 std::string CTemplateWriter::ExpandLine(std::string_view sLine, const CModelObject* obj) const {
-  ExpansionOptions options;
-  options.escapeMarkup = EscapesValues();
-  return quorvex::ExpandLine(sLine, obj, options);
+  return quorvex::ExpandLine(sLine, obj, OptionsFor(Extension()));
 }
 
 bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
@@ -151,14 +168,13 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
     mLevelFiles[slot].clear();
     for (size_t i = slot + 1; i-- > 0 && file.empty();) file = mLevelFiles[i];
     ownName = file.empty();
-    if (ownName) file = sName;
+    if (ownName) file = ClaimFile(sName, nLevel);
   } else {
-    mLevelFiles[slot] = sName;
-    file = sName;
+    file = ClaimFile(sName, nLevel);
+    mLevelFiles[slot] = file;
   }
   if (ownName) CheckOwner(PathFor(file), nLevel);
-  ExpansionOptions options;
-  options.escapeMarkup = EscapesValues();
+  ExpansionOptions options = OptionsFor(Extension());
   std::vector<ExpansionFailure> failures;
   if (!quorvex::ExpandLines(*lines, obj, options, &failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
@@ -230,6 +246,23 @@ void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::stri
   item.id = ++lastItem_;
   item.kind = kind;
   item.name = name;
+  item.position = ++positions_[static_cast<size_t>(level - 1)];
+  for (size_t deeper = static_cast<size_t>(level); deeper < positions_.size(); ++deeper) positions_[deeper] = 0;
+}
+
+std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
+  if (level < 1 || level > 3) return name;
+  const Item& item = items_[static_cast<size_t>(level - 1)];
+  if (item.id == 0) return name;  // a client writing sections without a walk names no items
+  holders_.emplace(item.id, Describe(level));
+  CFileClaims::Claim claim = claims_.Take(name, Extension(), item.id, level);
+  if (claim.holder != 0) {
+    const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(name, Extension()));
+    diagnostics_->Warn(wanted, 0, holders_[claim.holder] + " and " + Describe(level) +
+                                      " would write the same file; " + Describe(level) + " is written to " +
+                                      Quote(OutputFileName(claim.name, Extension())));
+  }
+  return claim.name;
 }
 
 std::string CTemplateWriter::Describe(int32_t level) const {
@@ -258,8 +291,9 @@ void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
   owner->second.id = -1;
 }
 
-void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures) {
-  const int32_t first = mTemplate.FirstLine(sSection);
+void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
+                                     int32_t firstLine) {
+  const int32_t first = firstLine > 0 ? firstLine : mTemplate.FirstLine(sSection);
   for (const ExpansionFailure& failure : failures) {
     const int32_t line = first + failure.index - 1;
     if (!warnedLines_.insert(line).second) continue;

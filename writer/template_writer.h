@@ -12,7 +12,11 @@
 //   const WriterSummary& s = writer.Summary();   // files, counts, losses
 //
 // Run empties the level slots, walks the project with CLibWalker (the
-// writer is the walk's ILibUser), and closes the last output file. The
+// writer is the walk's ILibUser), and closes the last output file. Each
+// section sees its object through CRunObject (the run's properties: links,
+// anchors, the project's title); the listing steps (IndexClass ...
+// DeclaredEnum) and the file-named sections ("#Step > FILE") are written
+// from reference_steps.cpp. The
 // writer never empties the output folder. Nothing here throws; a failure
 // costs output, never the run: every section lost is listed in
 // Summary().losses, and every line written empty, every head that misses a
@@ -22,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,7 +40,10 @@
 #include "walker/lib_user.h"
 #include "writer/output_file.h"
 #include "writer/placeholder_expansion.h"
+#include "writer/file_claims.h"
 #include "writer/progress_sink.h"
+#include "writer/reference_index.h"
+#include "writer/run_object.h"
 #include "writer/template_sections.h"
 
 namespace quorvex {
@@ -168,6 +176,29 @@ class CTemplateWriter : public ILibUser {
   using StatusTexts = std::initializer_list<std::pair<StatusBox, std::string>>;
   void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
                 const std::string& sName, int32_t nLevel);
+  // The section `section` and its file-named sections for `obj`, seen
+  // through the run's properties of the item at `level`.
+  void WriteStep(std::string_view section, const CModelObject* obj, const std::string& name, int32_t level);
+  // The run's view of the item of `level` now being walked.
+  RunItem WalkItem(int32_t level) const;
+  // Writes the file-named sections of `section` ("#Step > FILE").
+  void WriteNamedFileSections(std::string_view section, const CModelObject* obj);
+  void CloseNamedFiles();
+  // The listing steps: `section` once per entry, in name order, at
+  // `level`, leaving the level files and the walk's items as they were.
+  // With `declaringClass` the items that class declares, else all of `kind`.
+  void WriteListing(std::string_view section, int32_t level, ReferenceKind kind,
+                    const std::string& declaringClass = {});
+  // Writes one listed item; `view` reads its properties.
+  void WriteListed(std::string_view section, int32_t level, const CRunObject& view, const std::string& name,
+                   const char* kind);
+  void WriteMemberListing(const std::shared_ptr<CClass>& clss);
+  bool Hasection(std::string_view section) const;
+  // The name item `level` writes a file of its own name under: `name`, or
+  // "name-2" ... when an earlier item of another level holds it (with a warning).
+  std::string ClaimFile(const std::string& name, int32_t level);
+  // The reference index of the run, made at StartProject and read on demand.
+  void StartReference(const std::shared_ptr<CProject>& prj);
   void Lose(std::string_view section, const std::string& file, const std::string& reason);
   // A new item begins at `level` (its Start callback, or the one callback
   // of a parameter, element or constant); `kind` and `name` name it in warnings.
@@ -177,7 +208,10 @@ class CTemplateWriter : public ILibUser {
   // Warns once per path when a second item writes a file of its own name.
   void CheckOwner(const std::string& path, int32_t level);
   // Warns once per template line about the lines of `sSection` written empty.
-  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures);
+  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
+                      int32_t firstLine = 0);
+  // The options for values written into a file of extension `ext`.
+  ExpansionOptions OptionsFor(std::string_view ext) const;
   // "Class 3 of 10" for the fourth status box.
   std::string ClassProgress(const std::shared_ptr<CClass>& clss);
   // The path a file name starts: the output folder, the name made safe, the extension.
@@ -222,8 +256,12 @@ class CTemplateWriter : public ILibUser {
     int64_t id = 0;
     const char* kind = "";
     std::string name;
+    int32_t position = 0;  // its place among the items of its list
+    int32_t ordinal = 0;   // level 3: the how-manyth of its kind in the run
   };
   std::array<Item, 5> items_;
+  std::array<int32_t, 5> positions_{};  // items begun at each level since the level above began one
+  std::array<int32_t, 3> ordinals_{};   // classes, structures, enumerations begun in the run
   int64_t lastItem_ = 0;
   // For each path written from an item's own name, the first such item;
   // the paths already warned about have `id` -1.
@@ -232,6 +270,15 @@ class CTemplateWriter : public ILibUser {
     std::string what;
   };
   std::unordered_map<std::string, Owner> owners_;
+
+  // Who writes which file of its own name: items of levels 1 to 3 and the
+  // file-named sections; and what warnings call each holder.
+  CFileClaims claims_;
+  std::unordered_map<int64_t, std::string> holders_;
+  std::map<std::string, std::unique_ptr<COutputFile>> namedOutputs_;  // path -> file
+  RunGroups groups_;
+  RunFacts facts_;
+  std::unique_ptr<CReferenceIndex> reference_;
 
   // The walk's project, for the class count of the progress box.
   std::weak_ptr<CProject> project_;

@@ -37,7 +37,7 @@ void CTemplateWriter::Callback(std::string_view sSection, const CModelObject* ob
   } catch (...) {
   }
   try {
-    WriteSection(sSection, obj, sName, nLevel);
+    WriteStep(sSection, obj, sName, nLevel);
   } catch (...) {
   }
 }
@@ -56,6 +56,10 @@ std::string CTemplateWriter::ClassProgress(const std::shared_ptr<CClass>& clss) 
 
 void CTemplateWriter::StartProject(const std::shared_ptr<CProject>& prj) {
   project_ = prj;
+  try {
+    StartReference(prj);
+  } catch (...) {
+  }
   std::string name = NameOf(prj);
   BeginItem(1, "project", name);
   Callback("StartProject", prj.get(), {{StatusBox::Status, "Documenting: " + name}}, name, 1);
@@ -71,6 +75,7 @@ void CTemplateWriter::EndProject(const std::shared_ptr<CProject>& prj) {
 void CTemplateWriter::StartClasses(const std::shared_ptr<CProject>& prj) {
   BeginItem(2, "the list of classes", {});
   Callback("StartClasses", nullptr, {{StatusBox::Status, "Documenting classes ... "}}, NameOf(prj) + "Classes", 2);
+  WriteListing("IndexClass", 3, ReferenceKind::Class);
 }
 
 void CTemplateWriter::EndClasses(const std::shared_ptr<CProject>& prj) {
@@ -81,6 +86,7 @@ void CTemplateWriter::StartStructures(const std::shared_ptr<CProject>& prj) {
   BeginItem(2, "the list of structures", {});
   Callback("StartStructures", prj.get(), {{StatusBox::Status, "Documenting structures ... "}},
            NameOf(prj) + "Structures", 2);
+  WriteListing("IndexStructure", 3, ReferenceKind::Structure);
 }
 
 void CTemplateWriter::EndStructures(const std::shared_ptr<CProject>& prj) {
@@ -91,6 +97,7 @@ void CTemplateWriter::EndStructures(const std::shared_ptr<CProject>& prj) {
 void CTemplateWriter::StartEnums(const std::shared_ptr<CProject>& prj) {
   BeginItem(2, "the list of enumerations", {});
   Callback("StartEnums", prj.get(), {{StatusBox::Status, "Documenting enums ... "}}, NameOf(prj) + "Enums", 2);
+  WriteListing("IndexEnum", 3, ReferenceKind::Enum);
 }
 
 void CTemplateWriter::EndEnums(const std::shared_ptr<CProject>& prj) {
@@ -101,8 +108,12 @@ bool CTemplateWriter::StartClass(const std::shared_ptr<CClass>& clss) {
   ++summary_.classes;
   std::string name = NameOf(clss);
   BeginItem(3, "class", name);
+  items_[2].ordinal = ++ordinals_[0];
   Callback("StartClass", clss.get(), {{StatusBox::Status2, name}, {StatusBox::Percent, ClassProgress(clss)}}, name,
            3);
+  WriteMemberListing(clss);
+  WriteListing("DeclaredStructure", 4, ReferenceKind::Structure, name);
+  WriteListing("DeclaredEnum", 4, ReferenceKind::Enum, name);
   return false;
 }
 
@@ -135,6 +146,7 @@ bool CTemplateWriter::StartStructure(const std::shared_ptr<CStructure>& strct) {
   ++summary_.structures;
   std::string name = NameOf(strct);
   BeginItem(3, "structure", name);
+  items_[2].ordinal = ++ordinals_[1];
   Callback("StartStructure", strct.get(), {{StatusBox::Status2, name}}, name, 3);
   return false;
 }
@@ -155,6 +167,7 @@ bool CTemplateWriter::StartEnum(const std::shared_ptr<CEnum>& enm) {
   ++summary_.enums;
   std::string name = NameOf(enm);
   BeginItem(3, "enumeration", name);
+  items_[2].ordinal = ++ordinals_[2];
   Callback("StartEnum", enm.get(), {{StatusBox::Status2, name}}, name, 3);
   return false;
 }

@@ -1,0 +1,222 @@
+#include "writer/reference_index.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "components/decoding.h"
+#include "components/text.h"
+#include "model/class_module.h"
+#include "model/enumeration.h"
+#include "model/project.h"
+#include "model/structure.h"
+#include "writer/file_names.h"
+#include "writer/link_text.h"
+#include "writer/template_sections.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr std::string_view kGroupSuffix[3] = {"Classes", "Structures", "Enums"};
+constexpr std::string_view kStartGroup[3] = {"StartClasses", "StartStructures", "StartEnums"};
+constexpr std::string_view kEndGroup[3] = {"EndClasses", "EndStructures", "EndEnums"};
+constexpr std::string_view kStartItem[3] = {"StartClass", "StartStructure", "StartEnum"};
+constexpr std::string_view kEndItem[3] = {"EndClass", "EndStructure", "EndEnum"};
+
+// Mirrors CTemplateWriter::WriteSection: a "#" section claims the item's
+// own file; an "@" section does when no enclosing level has a file.
+ReferenceLayout::Level LevelOf(const CTemplateSections& sections, std::string_view start, std::string_view end,
+                               bool enclosingFile) {
+  auto written = [&](std::string_view step) {
+    auto lines = sections.GetSectionLines(step);
+    return lines && lines->Count() > 0 ? sections.GetSectionKind(step) : secNone;
+  };
+  const SectionKindConstants a = written(start), b = written(end);
+  ReferenceLayout::Level level;
+  level.fileHead = a == secFile;
+  level.claimsAtStart = a == secFile || (!enclosingFile && a == secInline);
+  level.claims = level.claimsAtStart || b == secFile || (!enclosingFile && b == secInline);
+  return level;
+}
+
+// The library's name: the project file's "Name=" line, quotes taken off.
+std::string ReadLibraryName(const std::string& projectFile) {
+  decoding::TextLines lines;
+  if (!lines.Load(projectFile)) return {};
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    std::string_view line = lines[i];
+    if (!text::StartsWithNoCase(line, "Name=")) continue;
+    line = text::Trim(line.substr(5));
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+    return std::string(line);
+  }
+  return {};
+}
+
+bool NameLess(const ReferenceEntry* a, const ReferenceEntry* b) {
+  const std::string fa = text::Fold(a->name), fb = text::Fold(b->name);
+  return fa != fb ? fa < fb : a->name < b->name;
+}
+
+}  // namespace
+
+ReferenceLayout LayoutOf(const CTemplateSections& sections) {
+  ReferenceLayout layout;
+  layout.project = LevelOf(sections, "StartProject", "EndProject", false);
+  for (int g = 0; g < 3; ++g) {
+    layout.groups[g] = LevelOf(sections, kStartGroup[g], kEndGroup[g], layout.project.fileHead);
+    layout.items[g] =
+        LevelOf(sections, kStartItem[g], kEndItem[g], layout.groups[g].fileHead || layout.project.fileHead);
+  }
+  layout.namedFiles = sections.NamedFiles();
+  return layout;
+}
+
+CReferenceIndex::CReferenceIndex(std::string projectFile, ReferenceGroups groups, ReferenceLayout layout,
+                                 std::string extension)
+    : projectFile_(std::move(projectFile)),
+      groups_(groups),
+      layout_(std::move(layout)),
+      extension_(std::move(extension)) {}
+
+CReferenceIndex::~CReferenceIndex() {
+  try {
+    if (project_) project_->CleanUp();
+  } catch (...) {
+  }
+}
+
+CReferenceIndex& CReferenceIndex::Built() {
+  if (!built_) {
+    built_ = true;
+    try {
+      Read();
+    } catch (...) {
+      // What was read stays; links to the rest are left out.
+    }
+  }
+  return *this;
+}
+
+std::string CReferenceIndex::AnchorOf(ReferenceKind kind, std::string_view name) {
+  static constexpr std::string_view kPrefix[3] = {"class-", "type-", "enum-"};
+  return std::string(kPrefix[static_cast<int>(kind)]) + AnchorText(name);
+}
+
+void CReferenceIndex::Read() {
+  project_ = std::make_shared<CProject>();  // its warnings are the walk's too, so they stay here
+  project_->ConstructObject(projectFile_);
+  title_ = project_->Name();
+  libraryName_ = ReadLibraryName(projectFile_);
+  CFileClaims claims;
+  for (const std::string& file : layout_.namedFiles) claims.Hold(file, -1);
+  // Claims in the order the walk's sections make them: an item whose first
+  // section is its End section claims after what it holds.
+  int64_t who = 1;
+  indexFile_ = OutputFileName(title_, extension_);
+  if (layout_.project.claimsAtStart) indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
+
+  auto classes = project_->Classes();
+  classes->Refresh();
+  for (const auto& clss : *classes) {
+    clss->Refresh();
+    classFiles_.emplace(clss->File(), clss->Name());
+  }
+  if (groups_.classes) AddEntries(ReferenceKind::Class, claims, who);
+  if (groups_.structures) {
+    project_->Structures()->Refresh();
+    AddEntries(ReferenceKind::Structure, claims, who);
+  }
+  if (groups_.enums) {
+    project_->Enums()->Refresh();
+    AddEntries(ReferenceKind::Enum, claims, who);
+  }
+  if (layout_.project.claims && !layout_.project.claimsAtStart)
+    indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
+  for (int g = 0; g < 3; ++g) {
+    for (const ReferenceEntry& entry : entries_[g]) byName_[g].emplace(text::Fold(entry.name), &entry);
+    for (const ReferenceEntry* entry : Sorted(static_cast<ReferenceKind>(g)))
+      if (!entry->declaringClass.empty()) declared_[g][text::Fold(entry->declaringClass)].push_back(entry);
+  }
+}
+
+void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_t& who) {
+  const int g = static_cast<int>(kind);
+  const ReferenceLayout::Level& group = layout_.groups[g];
+  const int64_t groupWho = ++who;
+  std::string groupFile = indexFile_;
+  if (group.claimsAtStart) {
+    std::string name = claims.Take(title_ + std::string(kGroupSuffix[g]), extension_, groupWho, 2).name;
+    if (group.fileHead) groupFile = OutputFileName(name, extension_);
+  } else if (!layout_.project.fileHead) {
+    groupFile.clear();
+  }
+  auto add = [&](const std::shared_ptr<CModelObject>& object, const std::string& name, const std::string& source) {
+    ReferenceEntry entry;
+    entry.kind = kind;
+    entry.ordinal = static_cast<int32_t>(entries_[g].size()) + 1;
+    entry.name = name;
+    entry.anchor = AnchorOf(kind, name);
+    entry.object = object;
+    std::string own = name;
+    if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
+    entry.ownsFile = layout_.items[g].fileHead || groupFile.empty();
+    entry.file = entry.ownsFile ? OutputFileName(own, extension_) : groupFile;
+    if (auto declaring = classFiles_.find(source); !source.empty() && declaring != classFiles_.end())
+      entry.declaringClass = declaring->second;
+    entries_[g].push_back(std::move(entry));
+  };
+  if (kind == ReferenceKind::Class) {
+    for (const auto& clss : *project_->Classes())
+      if (clss->Instancing() != clsPrivate) add(clss, clss->Name(), {});
+  } else if (kind == ReferenceKind::Structure) {
+    for (const auto& structure : *project_->Structures()) add(structure, structure->Name(), structure->File());
+  } else {
+    for (const auto& enumeration : *project_->Enums()) add(enumeration, enumeration->Name(), enumeration->File());
+  }
+  if (group.claims && !group.claimsAtStart) claims.Take(title_ + std::string(kGroupSuffix[g]), extension_, groupWho, 2);
+}
+
+const ReferenceEntry* CReferenceIndex::At(ReferenceKind kind, int32_t ordinal) {
+  const auto& entries = Built().entries_[static_cast<int>(kind)];
+  if (ordinal < 1 || ordinal > static_cast<int32_t>(entries.size())) return nullptr;
+  return &entries[static_cast<size_t>(ordinal - 1)];
+}
+
+std::vector<const ReferenceEntry*> CReferenceIndex::Sorted(ReferenceKind kind) {
+  std::vector<const ReferenceEntry*> out;
+  for (const ReferenceEntry& entry : Built().entries_[static_cast<int>(kind)]) out.push_back(&entry);
+  std::stable_sort(out.begin(), out.end(), NameLess);
+  return out;
+}
+
+std::vector<const ReferenceEntry*> CReferenceIndex::DeclaredBy(std::string_view className, ReferenceKind kind) {
+  const auto& declared = Built().declared_[static_cast<int>(kind)];
+  auto it = declared.find(text::Fold(className));
+  return it == declared.end() ? std::vector<const ReferenceEntry*>{} : it->second;
+}
+
+const ReferenceEntry* CReferenceIndex::Find(ReferenceKind kind, std::string_view name) const {
+  const auto& byName = byName_[static_cast<int>(kind)];
+  auto it = byName.find(text::Fold(name));
+  return it == byName.end() ? nullptr : it->second;
+}
+
+const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
+  Built();
+  std::string_view name = text::Trim(typeName);
+  if (name.size() > 2 && name.substr(name.size() - 2) == "()") name = text::TrimRight(name.substr(0, name.size() - 2));
+  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+    std::string_view qualifier = text::Trim(name.substr(0, dot));
+    const bool ours = (!libraryName_.empty() && text::EqualsNoCase(qualifier, libraryName_)) ||
+                      (!title_.empty() && text::EqualsNoCase(qualifier, title_));
+    if (!ours) return nullptr;
+    name = text::Trim(name.substr(dot + 1));
+  }
+  if (name.empty()) return nullptr;
+  for (ReferenceKind kind : {ReferenceKind::Class, ReferenceKind::Structure, ReferenceKind::Enum})
+    if (const ReferenceEntry* entry = Find(kind, name)) return entry;
+  return nullptr;
+}
+
+}  // namespace quorvex

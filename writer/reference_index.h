@@ -1,0 +1,106 @@
+#pragma once
+
+// The project as a reference links it: every documented class, structure
+// and enumeration with the file and anchor a link goes to, the class that
+// declares each structure and enumeration, and the name order the listing
+// steps walk in. It reads the project on its own (a second model), once,
+// at the first question, so a template that links nothing costs nothing,
+// and the walk's collections are never touched.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "writer/file_claims.h"
+
+namespace quorvex {
+
+class CModelObject;
+class CProject;
+class CTemplateSections;
+
+enum class ReferenceKind { Class = 0, Structure = 1, Enum = 2 };
+
+// Where the template's sections write, level by level: whether a level's
+// items claim a file of their own name and whether their first section
+// makes that file the one of their level ("#").
+struct ReferenceLayout {
+  struct Level {
+    bool claims = false;    // some section writes into a file of the item's name
+    bool fileHead = false;  // the Start section is a "#" section
+    bool claimsAtStart = false;  // the claim comes with the Start section, not the End one
+  };
+  Level project;
+  Level groups[3];  // classes, structures, enumerations
+  Level items[3];
+  std::vector<std::string> namedFiles;  // "#Step > FILE" files, claimed first
+};
+ReferenceLayout LayoutOf(const CTemplateSections& sections);
+
+struct ReferenceEntry {
+  ReferenceKind kind = ReferenceKind::Class;
+  int32_t ordinal = 0;  // 1-based, in walk order among its kind
+  std::string name;
+  std::string file;            // the output file its Start section writes into, with extension
+  std::string anchor;          // its fragment identifier in that file
+  bool ownsFile = false;       // the file is its own page: links need no anchor
+  std::string declaringClass;  // structures and enumerations: the class whose file declares it
+  std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
+};
+
+struct ReferenceGroups {
+  bool classes = true;
+  bool structures = true;
+  bool enums = true;
+};
+
+class CReferenceIndex {
+ public:
+  CReferenceIndex(std::string projectFile, ReferenceGroups groups, ReferenceLayout layout, std::string extension);
+  ~CReferenceIndex();
+
+  // The project's own file (the index page), with extension.
+  const std::string& IndexFile() { return Built().indexFile_; }
+  // The `ordinal`-th (1-based) documented item of `kind` in walk order.
+  const ReferenceEntry* At(ReferenceKind kind, int32_t ordinal);
+  // How many items of `kind` the run documents (0 for a group left out).
+  int32_t Count(ReferenceKind kind) { return static_cast<int32_t>(Built().entries_[static_cast<int>(kind)].size()); }
+  // The items of `kind` in name order (letter case ignored).
+  std::vector<const ReferenceEntry*> Sorted(ReferenceKind kind);
+  // The structures or enumerations the class `className` declares, in name order.
+  std::vector<const ReferenceEntry*> DeclaredBy(std::string_view className, ReferenceKind kind);
+  // The class, structure or enumeration a type name names: "Shape",
+  // "Shape()" (an array) or "Shapes.Shape" (qualified with the library's
+  // name or the project's title); nullptr for any other type.
+  const ReferenceEntry* ResolveType(std::string_view typeName);
+  // The documented class of that name (letter case ignored).
+  const ReferenceEntry* ClassNamed(std::string_view name) { return Built().Find(ReferenceKind::Class, name); }
+  // The anchor of a class, structure or enumeration of that name.
+  static std::string AnchorOf(ReferenceKind kind, std::string_view name);
+
+ private:
+  CReferenceIndex& Built();
+  void Read();
+  void AddEntries(ReferenceKind kind, CFileClaims& claims, int64_t& who);
+  const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
+
+  std::string projectFile_;
+  ReferenceGroups groups_;
+  ReferenceLayout layout_;
+  std::string extension_;
+  bool built_ = false;
+  std::shared_ptr<CProject> project_;
+  std::string title_;
+  std::string libraryName_;
+  std::string indexFile_;
+  std::vector<ReferenceEntry> entries_[3];
+  std::unordered_map<std::string, std::string> classFiles_;  // class file -> its first class's name
+  // Folded name -> first entry of that name; folded class name -> what it declares.
+  std::unordered_map<std::string, const ReferenceEntry*> byName_[3];
+  std::unordered_map<std::string, std::vector<const ReferenceEntry*>> declared_[3];
+};
+
+}  // namespace quorvex

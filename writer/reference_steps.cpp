@@ -1,0 +1,218 @@
+// The writer's reference steps: the run's properties of each item (links,
+// anchors, the project's title), the file-named sections that write files
+// the template names itself, and the listing steps that walk classes,
+// structures, enumerations and a class's members in name order.
+
+#include <algorithm>
+
+#include "components/path_tools.h"
+#include "components/text.h"
+#include "model/class_module.h"
+#include "model/member.h"
+#include "model/project.h"
+#include "writer/file_names.h"
+#include "writer/output_folder.h"
+#include "writer/template_writer.h"
+
+namespace quorvex {
+
+namespace {
+
+ReferenceKind KindOfItem(std::string_view kind) {
+  if (kind == "structure") return ReferenceKind::Structure;
+  if (kind == "enumeration") return ReferenceKind::Enum;
+  return ReferenceKind::Class;
+}
+
+const char* ItemKindName(ReferenceKind kind) {
+  static const char* const kNames[3] = {"class", "structure", "enumeration"};
+  return kNames[static_cast<int>(kind)];
+}
+
+// The name iconv is asked for, as a document declares it.
+std::string EncodingName(const std::string& encoding) {
+  std::string name = encoding.substr(0, encoding.find("//"));
+  if (name.empty() || text::EqualsNoCase(name, "UTF8") || text::EqualsNoCase(name, "UTF-8")) return "UTF-8";
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+// Properties first, then functions and subs, then events; by name in each.
+int MemberGroup(const CMember& member) {
+  switch (member.MemberType()) {
+    case 3: case 4: case 5: return 0;
+    case 6: return 2;
+    default: return 1;
+  }
+}
+
+std::string ExtensionOf(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+}  // namespace
+
+void CTemplateWriter::StartReference(const std::shared_ptr<CProject>& prj) {
+  facts_ = RunFacts{};
+  reference_.reset();
+  if (!prj) return;
+  facts_.projectTitle = prj->Name();
+  facts_.extension = Extension();
+  facts_.encoding = EncodingName(options_.encoding);
+  ReferenceGroups groups{groups_.classes, groups_.structures, groups_.enums};
+  reference_ = std::make_unique<CReferenceIndex>(prj->File(), groups, LayoutOf(mTemplate), Extension());
+  facts_.index = reference_.get();
+}
+
+RunItem CTemplateWriter::WalkItem(int32_t level) const {
+  RunItem item;
+  if (level < 1 || level > static_cast<int32_t>(items_.size())) return item;
+  const Item& own = items_[static_cast<size_t>(level - 1)];
+  item.level = level;
+  item.kind = own.kind;
+  item.position = own.position;
+  if (level >= 4) item.owner = items_[static_cast<size_t>(level - 2)].name;
+  if (level >= 3) {
+    item.entryKind = KindOfItem(items_[2].kind);
+    item.entryOrdinal = items_[2].ordinal;
+  }
+  return item;
+}
+
+void CTemplateWriter::WriteStep(std::string_view section, const CModelObject* obj, const std::string& name,
+                                int32_t level) {
+  if (!obj) {  // StartClasses: no object, as ever
+    WriteSection(section, nullptr, name, level);
+    WriteNamedFileSections(section, nullptr);
+    return;
+  }
+  const RunItem item = WalkItem(level);
+  const CRunObject view(obj, item, facts_);
+  WriteSection(section, &view, name, level);
+  WriteNamedFileSections(section, &view);
+}
+
+bool CTemplateWriter::Hasection(std::string_view section) const {
+  std::shared_ptr<CStringList> lines = GetSectionLines(section);
+  return (lines && lines->Count() > 0) || !mTemplate.GetNamedFileSections(section).empty();
+}
+
+void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CModelObject* obj) {
+  for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
+    if (named.lines->Count() == 0) continue;
+    const std::string path = PathTools::CombinePath(options_.outputFolder, SafeFileName(named.file));
+    if (text::EqualsNoCase(SafeFileName(named.file), kMarkerFile)) {  // the folder's own mark stays as it is
+      Lose(section, path, "the output folder's marker file is not written by a template");
+      continue;
+    }
+    std::vector<ExpansionFailure> failures;
+    if (!quorvex::ExpandLines(*named.lines, obj, OptionsFor(ExtensionOf(named.file)), &failures)) {
+      Lose(section, path, "the section could not be expanded");
+      continue;
+    }
+    if (!failures.empty()) WarnEmptyLines(section, failures, named.firstLine);
+    std::unique_ptr<COutputFile>& out = namedOutputs_[path];
+    std::string reason;
+    if (!out) {
+      // Opened through the run's held folder, as every output file is: never
+      // through a link, never outside the folder.
+      out = std::make_unique<COutputFile>();
+      IRunFolder* folder = Folder();
+      if (folder == nullptr) {
+        Lose(section, path, folderError_);
+        continue;
+      }
+      if (!out->Open(*folder, SafeFileName(named.file), OpenMode::Fresh, path, options_.encoding, reason)) {
+        Lose(section, path, reason);
+        continue;
+      }
+      if (startedFiles_.insert(path).second) summary_.files.push_back(path);
+    }
+    if (!out->IsOpen()) {
+      Lose(section, path, "the file could not be opened");
+      continue;
+    }
+    for (const CStringItem& line : *named.lines)
+      if (!out->WriteLine(line.Value, reason)) {
+        Lose(section, path, reason);
+        break;
+      }
+  }
+}
+
+void CTemplateWriter::CloseNamedFiles() {
+  for (auto& [path, out] : namedOutputs_) {
+    std::string reason;
+    if (out && out->IsOpen() && !out->Close(reason)) Lose("", path, reason);
+  }
+  namedOutputs_.clear();
+}
+
+void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const CRunObject& view,
+                                  const std::string& name, const char* kind) {
+  // A listed item routes like the walk's items but leaves the walk's state alone.
+  const auto files = mLevelFiles;
+  const auto items = items_;
+  const auto positions = positions_;
+  BeginItem(level, kind, name);
+  try {
+    WriteSection(section, &view, name, level);
+    WriteNamedFileSections(section, &view);
+  } catch (...) {
+  }
+  mLevelFiles = files;
+  items_ = items;
+  positions_ = positions;
+}
+
+void CTemplateWriter::WriteListing(std::string_view section, int32_t level, ReferenceKind kind,
+                                   const std::string& declaringClass) {
+  if (!reference_ || !Hasection(section)) return;
+  try {
+    const std::vector<const ReferenceEntry*> entries =
+        declaringClass.empty() ? reference_->Sorted(kind) : reference_->DeclaredBy(declaringClass, kind);
+    int32_t position = 0;
+    for (const ReferenceEntry* entry : entries) {
+      RunItem item;
+      item.level = 3;
+      item.kind = ItemKindName(kind);
+      item.owner = entry->declaringClass;
+      item.position = ++position;
+      item.entryKind = kind;
+      item.entryOrdinal = entry->ordinal;
+      const CRunObject view(entry->object.get(), item, facts_);
+      WriteListed(section, level, view, entry->name, item.kind.c_str());
+    }
+  } catch (...) {
+  }
+}
+
+void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss) {
+  if (!clss || !Hasection("IndexMember")) return;
+  try {
+    // Read here for the listing; the walk reads them again for its own steps.
+    clss->Members()->Refresh();
+    std::vector<std::shared_ptr<CMember>> members(clss->Members()->begin(), clss->Members()->end());
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+      const int ga = MemberGroup(*a), gb = MemberGroup(*b);
+      return ga != gb ? ga < gb : text::Fold(a->Name()) < text::Fold(b->Name());
+    });
+    int32_t position = 0;
+    for (const auto& member : members) {
+      RunItem item;
+      item.level = 4;
+      item.kind = "member";
+      item.owner = clss->Name();
+      item.position = ++position;
+      item.entryKind = ReferenceKind::Class;
+      item.entryOrdinal = items_[2].ordinal;
+      const CRunObject view(member.get(), item, facts_);
+      WriteListed("IndexMember", 4, view, member->Name(), "member");
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace quorvex

@@ -1,0 +1,144 @@
+#include "writer/run_object.h"
+
+#include <array>
+
+#include "model/class_module.h"
+#include "model/member.h"
+#include "model/property_table.h"
+#include "writer/link_text.h"
+
+namespace quorvex {
+
+namespace {
+
+std::string KindName(ReferenceKind kind) {
+  static constexpr std::string_view kNames[3] = {"class", "structure", "enumeration"};
+  return std::string(kNames[static_cast<int>(kind)]);
+}
+
+const std::array<PropertyEntry<CRunObject>, 20> kRunProperties = {{
+    {"ProjectTitle", [](const CRunObject& o) -> PropertyValue { return o.Facts().projectTitle; }},
+    {"IndexFile", [](const CRunObject& o) -> PropertyValue { return o.IndexFile(); }},
+    {"IndexLink", [](const CRunObject& o) -> PropertyValue { return LinkText(o.IndexFile()); }},
+    {"Extension", [](const CRunObject& o) -> PropertyValue { return o.Facts().extension; }},
+    {"Encoding", [](const CRunObject& o) -> PropertyValue { return o.Facts().encoding; }},
+    {"ItemKind", [](const CRunObject& o) -> PropertyValue { return o.ItemKind(); }},
+    {"Owner", [](const CRunObject& o) -> PropertyValue { return o.Item().owner; }},
+    {"Position", [](const CRunObject& o) -> PropertyValue { return o.Item().position; }},
+    {"Anchor", [](const CRunObject& o) -> PropertyValue { return o.Anchor(); }},
+    {"Link", [](const CRunObject& o) -> PropertyValue { return o.Link(); }},
+    {"OutputFile", [](const CRunObject& o) -> PropertyValue { return o.OutputFile(); }},
+    {"Summary", [](const CRunObject& o) -> PropertyValue { return o.Summary(); }},
+    {"TypeKind", [](const CRunObject& o) -> PropertyValue { return o.TypeKind(); }},
+    {"TypeLink", [](const CRunObject& o) -> PropertyValue { return o.TypeLink(); }},
+    {"DeclaringClass", [](const CRunObject& o) -> PropertyValue { return o.DeclaringClass(); }},
+    {"DeclaringClassLink", [](const CRunObject& o) -> PropertyValue { return o.DeclaringClassLink(); }},
+    {"MemberCount", [](const CRunObject& o) -> PropertyValue { return o.MemberCount(); }},
+    {"ClassCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Class); }},
+    {"StructureCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Structure); }},
+    {"EnumCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Enum); }},
+}};
+
+bool HasType(const std::string& kind) { return kind == "member" || kind == "parameter" || kind == "element"; }
+
+}  // namespace
+
+PropertyValue CRunObject::GetProperty(std::string_view name) const {
+  if (model_) {
+    PropertyValue own = model_->GetProperty(name);
+    if (!std::holds_alternative<std::monostate>(own)) return own;
+  }
+  return ReadProperty(kRunProperties, *this, name);
+}
+
+std::string CRunObject::ModelText(std::string_view name) const {
+  if (!model_) return {};
+  return model_->GetPropertyText(name).value_or(std::string());
+}
+
+const ReferenceEntry* CRunObject::Entry() const {
+  if (!facts_.index || item_.entryOrdinal < 1) return nullptr;
+  return facts_.index->At(item_.entryKind, item_.entryOrdinal);
+}
+
+std::string CRunObject::IndexFile() const { return facts_.index ? facts_.index->IndexFile() : std::string(); }
+
+std::string CRunObject::ItemKind() const {
+  if (item_.kind != "member") return item_.kind;
+  const std::string type = ModelText("MemberType");
+  if (type == "1") return "function";
+  if (type == "2") return "sub";
+  if (type == "6") return "event";
+  return "property";
+}
+
+std::string CRunObject::Anchor() const {
+  const std::string name = ModelText("Name");
+  if (item_.level == 3) return CReferenceIndex::AnchorOf(item_.entryKind, name);
+  if (item_.kind == "member") return AnchorText(name);
+  if (item_.kind == "element" || item_.kind == "constant")
+    return CReferenceIndex::AnchorOf(item_.entryKind, item_.owner) + "." + AnchorText(name);
+  return {};
+}
+
+std::string CRunObject::Link() const {
+  if (item_.level == 1) return LinkText(IndexFile());
+  const ReferenceEntry* entry = Entry();
+  if (!entry || item_.level < 3) return {};
+  if (item_.level == 3) return entry->ownsFile ? LinkText(entry->file) : LinkText(entry->file, entry->anchor);
+  const std::string anchor = Anchor();
+  return anchor.empty() ? LinkText(entry->file) : LinkText(entry->file, anchor);
+}
+
+std::string CRunObject::OutputFile() const {
+  if (item_.level == 1) return IndexFile();
+  const ReferenceEntry* entry = Entry();
+  return entry ? entry->file : std::string();
+}
+
+std::string CRunObject::Summary() const { return FirstSentence(ModelText("Description")); }
+
+const ReferenceEntry* CRunObject::TypeEntry() const {
+  if (typeResolved_) return typeEntry_;
+  typeResolved_ = true;
+  if (!facts_.index || !HasType(item_.kind)) return nullptr;
+  const std::string type = ModelText(item_.kind == "member" ? "ReturnTypeName" : "TypeName");
+  typeEntry_ = type.empty() ? nullptr : facts_.index->ResolveType(type);
+  return typeEntry_;
+}
+
+std::string CRunObject::TypeKind() const {
+  const ReferenceEntry* entry = TypeEntry();
+  return entry ? KindName(entry->kind) : std::string();
+}
+
+std::string CRunObject::TypeLink() const {
+  const ReferenceEntry* entry = TypeEntry();
+  if (!entry) return {};
+  return entry->ownsFile ? LinkText(entry->file) : LinkText(entry->file, entry->anchor);
+}
+
+std::string CRunObject::DeclaringClass() const {
+  const ReferenceEntry* entry = item_.level == 3 ? Entry() : nullptr;
+  return entry ? entry->declaringClass : std::string();
+}
+
+std::string CRunObject::DeclaringClassLink() const {
+  const std::string name = DeclaringClass();
+  const ReferenceEntry* clss = name.empty() || !facts_.index ? nullptr : facts_.index->ClassNamed(name);
+  if (!clss) return {};
+  return clss->ownsFile ? LinkText(clss->file) : LinkText(clss->file, clss->anchor);
+}
+
+PropertyValue CRunObject::GroupCount(ReferenceKind kind) const {
+  if (!facts_.index) return std::monostate{};
+  return facts_.index->Count(kind);
+}
+
+PropertyValue CRunObject::MemberCount() const {
+  const auto* clss = dynamic_cast<const CClass*>(model_);
+  if (!clss || !clss->Members()) return std::monostate{};
+  return clss->Members()->Count();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/model_object.h"
+#include "writer/reference_index.h"
+
+namespace quorvex {
+
+// What the writer knows of the item a section is written for, beyond the model.
+struct RunItem {
+  int32_t level = 0;
+  std::string kind;       // "project", "class", "member", "parameter", "structure", ...
+  std::string owner;      // the name of the item that holds it; empty for none
+  int32_t position = 0;   // 1-based place among the items of its list
+  ReferenceKind entryKind = ReferenceKind::Class;
+  int32_t entryOrdinal = 0;  // its reference entry (level 3) or its holder's; 0: none
+};
+
+// What is the same for every item of a run.
+struct RunFacts {
+  std::string projectTitle;
+  std::string extension;
+  std::string encoding;            // the name the files are written in
+  CReferenceIndex* index = nullptr;  // nullptr: no project to link
+};
+
+// A model object as a section sees it: the model's own properties first,
+// then the run's (links, anchors, the project's title, first sentences, the
+// output file and encoding), so that no model property is ever hidden.
+class CRunObject : public CModelObject {
+ public:
+  CRunObject(const CModelObject* model, const RunItem& item, const RunFacts& facts)
+      : model_(model), item_(item), facts_(facts) {}
+
+  PropertyValue GetProperty(std::string_view name) const override;
+
+  // The run's properties, read through the table in run_object.cpp.
+  std::string ItemKind() const;
+  std::string Anchor() const;
+  std::string Link() const;
+  std::string OutputFile() const;
+  std::string Summary() const;
+  std::string TypeKind() const;
+  std::string TypeLink() const;
+  std::string DeclaringClass() const;
+  std::string DeclaringClassLink() const;
+  PropertyValue MemberCount() const;
+  PropertyValue GroupCount(ReferenceKind kind) const;
+  std::string IndexFile() const;
+  const RunItem& Item() const { return item_; }
+  const RunFacts& Facts() const { return facts_; }
+
+ private:
+  std::string ModelText(std::string_view name) const;
+  const ReferenceEntry* Entry() const;
+  const ReferenceEntry* TypeEntry() const;
+
+  const CModelObject* model_;
+  const RunItem& item_;
+  const RunFacts& facts_;
+  // A section reads the type's link several times (a test, then the link).
+  mutable bool typeResolved_ = false;
+  mutable const ReferenceEntry* typeEntry_ = nullptr;
+};
+
+}  // namespace quorvex
