@@ -30,7 +30,10 @@ set(QUORVEX_PUBLIC_HEADERS
   model/structure.h
   model/enumeration.h
   walker/lib_user.h
-  walker/lib_walker.h)
+  walker/lib_walker.h
+  writer/progress_sink.h
+  writer/run_types.h
+  writer/documentation_run.h)
 
 set(QUORVEX_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/quorvex)
 set(QUORVEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvex)

@@ -1,10 +1,13 @@
 #include "writer/documentation_run.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "components/decoding.h"
 #include "model/type_library_source.h"
 #include "writer/component_source.h"
+#include "writer/output_folder.h"
+#include "writer/template_writer.h"
 
 namespace quorvex {
 

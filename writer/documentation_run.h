@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "components/diagnostics.h"
-#include "writer/output_folder.h"
-#include "writer/progress_sink.h"
-#include "writer/template_writer.h"
+#include <quorvex/components/diagnostics.h>
+#include <quorvex/components/export.h>
+#include <quorvex/writer/progress_sink.h>
+#include <quorvex/writer/run_types.h>
 
 namespace quorvex {
 
@@ -58,7 +58,7 @@ enum class RunRefusal {
   None,
   Project,      // the project file cannot be read
   Template,     // the template cannot be read or holds no walk step's section
-  Folder,       // the output folder cannot be used (see FolderProblem)
+  Folder,       // the output folder cannot be used
   Unmarked,     // it holds files of another program; `force` was not given
   Unconfirmed,  // nobody could be asked whether its files may be deleted
   Cancelled,    // the user said no
@@ -80,13 +80,13 @@ struct RunReport {
   bool Complete() const { return Started() && written.losses.empty(); }
 };
 
-RunReport DocumentProject(const RunRequest& request, ProgressSink& progress);
+QUORVEX_EXPORT RunReport DocumentProject(const RunRequest& request, ProgressSink& progress);
 
 // The run's one-line summary: "Wrote 4 files: 3 classes, ... in 0.05 s",
 // with the warnings and losses counted when there are any.
-std::string SummaryLine(const RunReport& report);
+QUORVEX_EXPORT std::string SummaryLine(const RunReport& report);
 
 // One line per loss, as the user sees it.
-std::string LossLine(const WriterLoss& loss);
+QUORVEX_EXPORT std::string LossLine(const WriterLoss& loss);
 
 }  // namespace quorvex

@@ -7,21 +7,13 @@
 
 #include "components/file_ops_folder.h"
 #include "writer/protected_inputs.h"
+#include "writer/run_types.h"
 
 namespace quorvex {
 
 // The file that every run leaves in its output folder. A folder that holds
 // it (or nothing at all) may be emptied; any other folder needs `force`.
 inline constexpr const char* kMarkerFile = ".quorvex";
-
-// What checking an output folder found: the files that emptying it would
-// delete, how many of them are not the marker, and whether it holds one.
-struct FolderContents {
-  std::vector<std::string> files;
-  int32_t foreign = 0;
-  bool marked = false;
-  bool created = false;  // the folder did not exist and was made
-};
 
 // Why a folder check or emptying failed.
 enum class FolderProblem {

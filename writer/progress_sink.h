@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <quorvex/components/export.h>
+
 namespace quorvex {
 
 // The four status boxes along the bottom of the window.
@@ -10,7 +12,7 @@ enum class StatusBox { Status, Status2, Status3, Percent };
 // Where a documentation run shows its progress: the window fills its status
 // boxes, the command line draws one line; tests record what they are told.
 // Settings are inputs of the run, never asked of the sink.
-class ProgressSink {
+class QUORVEX_EXPORT ProgressSink {
  public:
   virtual ~ProgressSink() = default;
 

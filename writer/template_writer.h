@@ -44,48 +44,12 @@
 #include "writer/progress_sink.h"
 #include "writer/reference_index.h"
 #include "writer/run_object.h"
+#include "writer/run_types.h"
 #include "writer/template_sections.h"
 
 namespace quorvex {
 
 class CModelObject;
-
-// Where and how the writer writes.
-struct WriterOptions {
-  std::string outputFolder;
-  // The extension of every output file; "." is put in front when missing.
-  std::string extension = ".htm";
-  // Escape & < > " in property values when the extension is .htm, .html,
-  // .xhtml or .xml (letter case ignored). Template text is never changed.
-  bool escapeMarkup = true;
-  // The encoding of the output files, any name iconv knows; empty: UTF-8.
-  std::string encoding;
-};
-
-// The groups a run documents.
-struct RunGroups {
-  bool classes = true;
-  bool structures = true;
-  bool enums = true;
-};
-
-// A section that was not written, with the file it was meant for and why.
-// The section is empty when closing a file failed (its last lines may be lost).
-struct WriterLoss {
-  std::string section;
-  std::string file;  // the path of the output file
-  std::string reason;
-};
-
-// What one run documented and what it lost.
-struct WriterSummary {
-  std::vector<std::string> files;  // output files started, first start order
-  int32_t classes = 0;
-  int32_t members = 0;
-  int32_t structures = 0;
-  int32_t enums = 0;
-  std::vector<WriterLoss> losses;
-};
 
 class CTemplateWriter : public ILibUser {
  public:
