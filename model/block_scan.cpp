@@ -3,6 +3,7 @@
 #include "components/decoding.h"
 #include "components/text.h"
 #include "model/class_module.h"
+#include "model/module_source.h"
 
 namespace quorvex {
 
@@ -10,26 +11,19 @@ namespace block_scan {
 
 namespace {
 
-constexpr std::string_view kExposed = "Attribute VB_Exposed";
-
 // The lines first..last (0-based, both included) as the block's own list.
-std::shared_ptr<CStringList> BlockLines(const decoding::TextLines& lines, size_t first, size_t last) {
+std::shared_ptr<CStringList> BlockLines(const ModuleSource& lines, size_t first, size_t last) {
   auto block = std::make_shared<CStringList>();
   block->Reserve(last - first + 1);
   for (size_t k = first; k <= last; ++k) block->Add(std::string(lines[k]));
   return block;
 }
 
-// Scans one class file; `exposed` carries over from file to file.
-void ScanFile(const decoding::TextLines& lines, const std::string& file, const Keywords& keywords, bool& exposed,
-              const MakeItem& make) {
+// Scans the code of one module file.
+void ScanFile(const ModuleSource& lines, const std::string& file, const Keywords& keywords, const MakeItem& make) {
   const size_t count = lines.Count();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = lines.Header().codeStart; i < count; ++i) {
     std::string_view line = lines[i];
-    if (!exposed) {
-      exposed = text::StartsWithNoCase(line, kExposed);
-      continue;
-    }
     if (!IsHeadLine(line, keywords)) continue;
     // The end line is the first one after the head. A further head line
     // before it means this head has none; the scan goes on at that line, so
@@ -44,15 +38,32 @@ void ScanFile(const decoding::TextLines& lines, const std::string& file, const K
       }
       if (IsHeadLine(next, keywords)) break;
     }
-    if (ended) make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1));
+    if (ended)
+      make(Block{std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1),
+                 lines.DefTypes()});
     i = ended ? j : j - 1;
   }
+}
+
+// The text after an optional access keyword, when it is followed by the head
+// keyword; empty otherwise.
+std::string_view AfterAccess(std::string_view line, std::string_view access, const Keywords& keywords) {
+  std::string_view t = text::TrimLeft(line);
+  if (!access.empty()) {
+    if (!text::StartsWithKeyword(t, access)) return {};
+    t = text::TrimLeft(t.substr(access.size()));
+  }
+  return text::StartsWithKeyword(t, keywords.head) ? t : std::string_view();
 }
 
 }  // namespace
 
 bool IsHeadLine(std::string_view line, const Keywords& keywords) {
-  return text::StartsWithKeyword(line, keywords.head);
+  return !AfterAccess(line, "Public", keywords).empty() || !AfterAccess(line, "", keywords).empty();
+}
+
+bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords) {
+  return !AfterAccess(line, "Private", keywords).empty();
 }
 
 bool IsEndLine(std::string_view line, const Keywords& keywords) {
@@ -64,21 +75,26 @@ bool IsEndLine(std::string_view line, const Keywords& keywords) {
 
 std::string_view HeadName(std::string_view line, const Keywords& keywords) {
   std::string_view t = text::CutComment(line);
-  return t.size() <= keywords.head.size() ? std::string_view() : text::Trim(t.substr(keywords.head.size()));
+  size_t at = text::FindNoCase(t, keywords.head);
+  if (at == text::npos) return {};
+  t = text::Trim(t.substr(at + keywords.head.size()));
+  if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+  return t;
 }
 
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   if (classes.Count() == 0) classes.Refresh();
-  bool exposed = false;
-  std::string bytes;          // one buffer for every file of the scan
-  decoding::TextLines lines;  // and one for its lines
+  std::string bytes;    // one buffer for every file of the scan
+  ModuleSource lines;   // and one for its lines
   for (const std::shared_ptr<CClass>& cls : classes) {
     decoding::ReadFileBytes(cls->File(), bytes);
-    // Once the exposed line has been seen, a file in which no line can begin
-    // with the head keyword has no block: it is not decoded or split at all.
-    if (exposed && !decoding::MayHoldLineStartingWith(bytes, keywords.head)) continue;
+    // A file in which the head keyword stands nowhere has no block: it is
+    // not decoded or split at all.
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (!utf16 && text::FindNoCase(bytes, keywords.head) == text::npos) continue;
     lines.LoadBytes(std::move(bytes));
-    ScanFile(lines, cls->File(), keywords, exposed, make);
+    if (!lines.Header().exposed) continue;
+    ScanFile(lines, cls->File(), keywords, make);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "components/path_tools.h"
 #include "components/text.h"
 #include "model/member.h"
+#include "model/module_header.h"
 #include "model/project.h"
 #include "model/property_table.h"
 
@@ -42,17 +43,11 @@ bool CClass::Refresh() {
 
 namespace {
 
-// True when `line` begins with `attribute` and the four characters from the
-// 1-based position `valueAt` are "True" (the form "Attribute X = True").
-bool IsTrueAttribute(std::string_view line, std::string_view attribute, size_t valueAt) {
-  return text::StartsWithNoCase(line, attribute) && text::EqualsNoCase(text::MidChars(line, valueAt, 4), "True");
-}
-
-InstancingConstants InstancingOf(bool exposed, bool creatable, bool global, bool multiUse) {
-  if (!exposed) return clsPrivate;
-  if (!creatable) return clsPublicNotCreatable;
-  if (multiUse) return global ? clsGlobalMultiUse : clsMultiUse;
-  return global ? clsGlobalSingleUse : clsSingleUse;
+InstancingConstants InstancingOf(const ModuleHeader& h) {
+  if (!h.exposed) return clsPrivate;
+  if (!h.creatable) return clsPublicNotCreatable;
+  if (h.multiUse) return h.global ? clsGlobalMultiUse : clsMultiUse;
+  return h.global ? clsGlobalSingleUse : clsSingleUse;
 }
 
 }  // namespace
@@ -66,22 +61,10 @@ void CClass::ReadHeader() {
   if (!lines.LoadHead(file_, 20, &why) && diagnostics_)
     diagnostics_->Warn(projectFile_, projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
                                                        Quote(name_) + " is not documented");
-  const size_t n = lines.Count();
-  bool exposed = false, creatable = false, global = false, multiUse = false, named = false;
-  for (size_t i = 0; i < n; ++i) {
-    std::string_view line = lines[i];
-    named = named || text::StartsWithNoCase(line, "Attribute VB_Name");
-    exposed = exposed || IsTrueAttribute(line, "Attribute VB_Exposed", 24);
-    creatable = creatable || IsTrueAttribute(line, "Attribute VB_Creatable", 26);
-    global = global || IsTrueAttribute(line, "Attribute VB_GlobalNameSpace", 32);
-    multiUse = multiUse || (text::FindNoCase(line, "MultiUse") != text::npos && line.find("-1") != std::string_view::npos);
-    if (text::StartsWithNoCase(line, "Attribute VB_Description")) {
-      size_t e = line.find('=');
-      if (e != std::string_view::npos) description_ = text::RemoveChar(text::Trim(line.substr(e + 1)), '"');
-    }
-  }
-  instancing_ = InstancingOf(exposed, creatable, global, multiUse);
-  if (why.empty() && !named && diagnostics_)
+  const ModuleHeader header = ReadModuleHeader(lines);
+  if (header.described) description_ = header.description;  // kept when the line is gone
+  instancing_ = InstancingOf(header);
+  if (why.empty() && !header.named && diagnostics_)
     diagnostics_->Warn(file_, 0, "holds no class module (no \"Attribute VB_Name\" line among its first 20); class " +
                                      Quote(name_) + " is not documented");
 }

@@ -137,14 +137,14 @@ TEST(Classes, DescriptionFromTheHeader) {
   Load(loaded, dir, "Class=CA; CA.cls\r\n");
   auto cls = loaded.classes->Item(1);
   cls->Refresh();
-  EXPECT_EQ(cls->Description(), "A circle = round");
+  EXPECT_EQ(cls->Description(), "A \"circle\" = round");
   WriteFile(dir / "CA.cls", "Attribute VB_Exposed = True\r\n");
   cls->Refresh();
-  EXPECT_EQ(cls->Description(), "A circle = round");  // kept when the line is gone
+  EXPECT_EQ(cls->Description(), "A \"circle\" = round");  // kept when the line is gone
   std::filesystem::remove(dir / "CA.cls");
   cls->Refresh();
   EXPECT_EQ(cls->Instancing(), clsPrivate);
-  EXPECT_EQ(cls->GetPropertyText("description"), "A circle = round");
+  EXPECT_EQ(cls->GetPropertyText("description"), "A \"circle\" = round");
   EXPECT_EQ(cls->GetPropertyText("INSTANCING"), "1");
   EXPECT_EQ(cls->GetPropertyText("Name"), "CA");
   EXPECT_EQ(cls->GetPropertyText("File"), dir / "CA.cls");

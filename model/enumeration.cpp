@@ -17,7 +17,7 @@ namespace quorvex {
 
 namespace {
 
-constexpr block_scan::Keywords kEnumKeywords{"Public Enum", "End Enum"};
+constexpr block_scan::Keywords kEnumKeywords{"Enum", "End Enum"};
 
 // The name and the value text of a constant line: the text before and after
 // its first "=", each trimmed; no value text without "=".
@@ -95,7 +95,7 @@ PropertyValue CEnum::GetProperty(std::string_view name) const {
 
 std::string CConstant::Name() const {
   try {
-    return std::string(SplitConstant(signature_).name);
+    return std::string(WithoutBrackets(SplitConstant(signature_).name));
   } catch (...) {
     return {};
   }
@@ -130,10 +130,10 @@ void NEnums::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
   block_scan::Scan(*project->Classes(), kEnumKeywords,
-                   [this, &project](const std::string& name, std::shared_ptr<CStringList> lines,
-                                    const std::string& file, int32_t line) {
+                   [this, &project](block_scan::Block block) {
                      auto enumeration = std::make_shared<CEnum>();
-                     enumeration->Init(name, std::move(lines), file, line, project->DiagnosticsSink());
+                     enumeration->Init(block.name, std::move(block.lines), block.file, block.line,
+                                       project->DiagnosticsSink());
                      Append(std::move(enumeration));
                    });
 }

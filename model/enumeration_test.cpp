@@ -52,7 +52,7 @@ TEST(Enumerations, ValuesAreWorkedOutFromEarlierConstants) {
                    "fHighLong=32768 [&H8000&]", "fNeg=-32768 [-fHighLong]", "fNext=-32767 []",
                    "fMask=252 [Not fBoth And &HFF]"}));
   EXPECT_EQ(ConstantsOf({"[_First] = 1", "Middle", "[_Last] = [_First] + 5", "Again = _last * 2"}),
-            (Lines{"[_First]=1 [1]", "Middle=2 []", "[_Last]=6 [[_First] + 5]", "Again=12 [_last * 2]"}));
+            (Lines{"_First=1 [1]", "Middle=2 []", "_Last=6 [[_First] + 5]", "Again=12 [_last * 2]"}));
   EXPECT_EQ(ConstantsOf({"Größe = 4", "Mehr = GRÖßE * 2"}),
             (Lines{"Größe=4 [4]", "Mehr=8 [GRÖßE * 2]"}));
 }

@@ -6,6 +6,7 @@
 #include "model/parameter.h"
 #include "model/property_table.h"
 #include "model/signature_text.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
@@ -27,15 +28,17 @@ bool CMember::Init(const std::string& signature, MemberTypeConstants memberType)
 
 // The text between the keyword and the opening parenthesis; without a
 // parenthesis (an event declared without one) the word after the keyword.
-std::string CMember::Name() const {
+std::string_view CMember::WrittenName() const {
   std::string_view s = signature_;
   size_t start = signature_text::NameStart(s);
   size_t open = s.find('(', start);
-  if (open != std::string_view::npos) return std::string(s.substr(start, open - start));
+  if (open != std::string_view::npos) return text::Trim(s.substr(start, open - start));
   size_t end = start;
   while (end < s.size() && !text::IsBlank(s[end])) ++end;
-  return std::string(s.substr(start, end - start));
+  return s.substr(start, end - start);
 }
+
+std::string CMember::Name() const { return std::string(vb_types::BareName(WrittenName())); }
 
 // The type of the As clause after the parameter list's closing parenthesis,
 // "New " dropped; empty without such a clause and for subs and events.
@@ -45,7 +48,7 @@ std::string CMember::ReturnTypeName() const {
   auto list = signature_text::FindList(s, signature_text::NameStart(s));
   if (list.open == signature_text::npos || !list.closed) return {};
   std::string_view rest = text::Trim(s.substr(list.close + 1));
-  if (!text::StartsWithKeyword(rest, "As")) return {};
+  if (!text::StartsWithKeyword(rest, "As")) return std::string(vb_types::ImplicitType(WrittenName(), def_types_.get()));
   std::string_view type = text::Trim(rest.substr(2));
   if (text::StartsWithKeyword(type, "New")) type = text::Trim(type.substr(3));
   return std::string(type);

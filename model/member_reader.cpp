@@ -9,7 +9,9 @@
 #include "components/text.h"
 #include "model/class_module.h"
 #include "model/member.h"
+#include "model/module_source.h"
 #include "model/signature_text.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
@@ -24,17 +26,24 @@ struct Declaration {
   string_view rest;  // the line after "Public " (and "Static ")
 };
 
-// Classifies a line by its leading keywords, each ending at a word end. An
-// indented line is no declaration.
+// Classifies a line by its leading keywords, each ending at a word end, at
+// any indentation. A procedure or event without an access keyword is
+// public, as VB makes it; a variable is a member only when "Public" says so.
 Declaration Classify(string_view line) {
   Declaration d;
-  if (!text::StartsWithKeyword(line, "Public")) return d;
-  string_view rest = text::TrimLeft(line.substr(6));
+  string_view rest = text::TrimLeft(line);
+  if (rest.empty() || rest.front() == '\'') return d;
+  const bool isPublic = text::StartsWithKeyword(rest, "Public");
+  if (isPublic)
+    rest = text::TrimLeft(rest.substr(6));
+  else if (text::StartsWithKeyword(rest, "Private") || text::StartsWithKeyword(rest, "Friend"))
+    return d;
   if (text::StartsWithKeyword(rest, "Static")) {
     string_view after = text::TrimLeft(rest.substr(6));
-    if (text::StartsWithKeyword(after, "Function") || text::StartsWithKeyword(after, "Sub") ||
-        text::StartsWithKeyword(after, "Property"))
-      rest = after;
+    if (!text::StartsWithKeyword(after, "Function") && !text::StartsWithKeyword(after, "Sub") &&
+        !text::StartsWithKeyword(after, "Property"))
+      return d;  // a Static variable lives in a procedure
+    rest = after;
   }
   d.rest = rest;
   if (text::StartsWithKeyword(rest, "Function"))
@@ -45,7 +54,7 @@ Declaration Classify(string_view line) {
     d.kind = DeclKind::Event;
   else if (text::StartsWithKeyword(rest, "Property"))
     d.kind = DeclKind::Property;
-  else if (text::StartsWithKeyword(rest, "Type") || text::StartsWithKeyword(rest, "Enum") || rest.empty())
+  else if (!isPublic || text::StartsWithKeyword(rest, "Type") || text::StartsWithKeyword(rest, "Enum") || rest.empty())
     d.kind = DeclKind::None;
   else
     d.kind = DeclKind::Variable;
@@ -88,9 +97,9 @@ void Apply(AttributeTexts& a, const AttributeLine& line) {
   if (text::EqualsNoCase(line.name, "VB_VarUserMemId") || text::EqualsNoCase(line.name, "VB_UserMemId"))
     a.userMemId = std::string(line.value);
   else if (text::EqualsNoCase(line.name, "VB_MemberFlags") || text::EqualsNoCase(line.name, "VB_VarMemberFlags"))
-    a.memberFlags = text::RemoveChar(line.value, '"');
+    a.memberFlags = text::StringLiteralValue(line.value);
   else if (text::EqualsNoCase(line.name, "VB_Description") || text::EqualsNoCase(line.name, "VB_VarDescription"))
-    a.description = text::RemoveChar(line.value, '"');
+    a.description = text::StringLiteralValue(line.value);
 }
 
 // The values of all the attribute lines, whatever their target.
@@ -144,10 +153,33 @@ std::string PropertySignature(string_view decl) {
   return signature;
 }
 
-bool IsPropertyGet(string_view decl) {
+// Which procedure a property declaration is; its signature is taken from
+// the Get, else the Let, else the Set (the lowest rank seen).
+enum PropertyKind { kGet = 0, kLet = 1, kSet = 2 };
+
+PropertyKind KindOfProperty(string_view decl) {
   string_view word, rest;
-  return SplitPropertyHead(decl, word, rest) && text::EqualsNoCase(word, "Get");
+  SplitPropertyHead(decl, word, rest);
+  if (text::EqualsNoCase(word, "Get")) return kGet;
+  return text::EqualsNoCase(word, "Let") ? kLet : kSet;
 }
+
+// The name of a normalised signature "Property Name(...)", folded, so that
+// the procedures of one property find each other, letter case ignored.
+std::string PropertyKey(const std::string& signature) {
+  string_view s = signature;
+  size_t start = signature_text::NameStart(s);
+  size_t open = s.find('(', start);
+  return text::Fold(vb_types::BareName(s.substr(start, open == string_view::npos ? s.size() - start : open - start)));
+}
+
+// The procedures of one property read so far.
+struct PropertyParts {
+  std::shared_ptr<CMember> member;
+  bool get = false;
+  bool letOrSet = false;
+  PropertyKind rank = kSet;
+};
 
 // A public variable as a property: "Property <name>()" and the rest of its
 // declaration, e.g. "Sink As Worker" gives "Property Sink() As Worker".
@@ -167,9 +199,10 @@ std::string VariableSignature(string_view variable, string_view& name) {
 void NMembers::LoadItems() {
   auto owner = Parent();
   if (!owner) return;
-  decoding::TextLines lines;
+  ModuleSource lines;
   if (!lines.Load(owner->File())) return;
   const size_t count = lines.Count();
+  const auto& defTypes = lines.DefTypes();
 
   std::vector<AttributeLine> attributes;
   std::string declaration;
@@ -179,35 +212,47 @@ void NMembers::LoadItems() {
     if (!a.userMemId.empty()) member.SetUserMemID(a.userMemId);
     if (!a.description.empty()) member.SetDescription(a.description);
   };
-  // The first member of each signature, letter case ignored, so that a
-  // property procedure finds the member it merges into without a search.
-  std::unordered_map<std::string, std::shared_ptr<CMember>> bySignature;
-  auto indexOf = [&](const std::string& signature) -> std::shared_ptr<CMember> {
-    auto it = bySignature.find(text::Fold(signature));
-    return it == bySignature.end() ? nullptr : it->second;
-  };
-  auto addNew = [&](const std::string& signature, MemberTypeConstants kind, const AttributeTexts& a) {
-    if (signature.empty()) return;
+  auto addNew = [&](const std::string& signature, MemberTypeConstants kind,
+                    const AttributeTexts& a) -> std::shared_ptr<CMember> {
+    if (signature.empty()) return nullptr;
     auto member = std::make_shared<CMember>();
     member->Init(signature, kind);
+    member->SetDefTypes(defTypes);
     apply(*member, a);
-    bySignature.emplace(text::Fold(signature), member);
-    Append(std::move(member));
+    Append(member);
+    return member;
+  };
+  // The property procedures by name, so that each finds its property
+  // without a search.
+  std::unordered_map<std::string, PropertyParts> properties;
+  auto addProperty = [&](const std::string& decl, const AttributeTexts& a) {
+    std::string signature = PropertySignature(decl);
+    if (signature.empty()) return;
+    const PropertyKind kind = KindOfProperty(decl);
+    PropertyParts& parts = properties[PropertyKey(signature)];
+    if (!parts.member) {
+      parts.member = addNew(signature, kind == kGet ? mbrPropertyR : mbrPropertyW, a);
+      parts.rank = kind;
+    } else {
+      apply(*parts.member, a);
+      if (kind < parts.rank) {
+        parts.member->SetSignature(signature);
+        parts.rank = kind;
+      }
+    }
+    (kind == kGet ? parts.get : parts.letOrSet) = true;
+    if (parts.member)
+      parts.member->SetMemberType(parts.get ? (parts.letOrSet ? mbrPropertyRW : mbrPropertyR) : mbrPropertyW);
   };
 
-  bool begun = false;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = lines.Header().codeStart; i < count; ++i) {
     string_view line = lines[i];
-    if (!begun) {
-      begun = text::StartsWithNoCase(line, "Attribute VB_Exposed");
-      continue;
-    }
     Declaration d = Classify(line);
     if (d.kind == DeclKind::None) continue;
 
     // Join the continuation lines, to the end of the file if need be.
     size_t last = i;
-    declaration.assign(d.rest);
+    declaration.assign(text::TrimRight(d.rest));
     string_view physical = line;
     while (IsContinued(physical)) {
       declaration.resize(text::TrimRight(declaration).size());
@@ -222,9 +267,9 @@ void NMembers::LoadItems() {
     // The attribute lines directly below the declaration's last line.
     attributes.clear();
     size_t next = last + 1;
-    for (; next < count && text::StartsWithNoCase(lines[next], "Attribute"); ++next) {
+    for (; next < count && text::StartsWithNoCase(text::TrimLeft(lines[next]), "Attribute"); ++next) {
       AttributeLine a;
-      if (ParseAttribute(lines[next], a)) attributes.push_back(a);
+      if (ParseAttribute(text::TrimLeft(lines[next]), a)) attributes.push_back(a);
     }
     i = next - 1;
 
@@ -238,18 +283,9 @@ void NMembers::LoadItems() {
       case DeclKind::Event:
         addNew(decl, mbrEvent, CollectAttributes(attributes));
         break;
-      case DeclKind::Property: {
-        std::string signature = PropertySignature(decl);
-        if (signature.empty()) break;
-        AttributeTexts a = CollectAttributes(attributes);
-        if (auto existing = indexOf(signature)) {
-          existing->SetMemberType(mbrPropertyRW);
-          apply(*existing, a);
-        } else {
-          addNew(signature, IsPropertyGet(decl) ? mbrPropertyR : mbrPropertyW, a);
-        }
+      case DeclKind::Property:
+        addProperty(decl, CollectAttributes(attributes));
         break;
-      }
       case DeclKind::Variable: {
         // One variable takes every attribute line below it; each of several
         // takes the lines that name it.

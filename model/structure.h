@@ -11,6 +11,9 @@ namespace quorvex {
 
 class CProject;
 class NElements;
+namespace vb_types {
+class DefTypes;
+}
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
 class CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
@@ -39,6 +42,7 @@ class CStructure : public CModelObject, public std::enable_shared_from_this<CStr
   std::shared_ptr<CStringList> lines_;
   std::string file_;
   int32_t line_ = 0;
+  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
@@ -46,10 +50,10 @@ class CElement : public CModelObject {
  public:
   // The element's line, trimmed.
   std::string Signature() const { return signature_; }
-  // The text before the first word "As" (a space or tab on each side),
-  // trimmed: "Points(1 To 10)" above; empty without it.
+  // The bare name, "Points" above (no brackets, suffix or bounds).
   std::string Name() const;
-  // The text after that "As", trimmed: "Long" above; empty without it.
+  // The type VB gives it with its bounds, "Long(1 To 10)" above; without
+  // "As" the type of its suffix or DefType range, else Variant.
   std::string TypeName() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -59,6 +63,7 @@ class CElement : public CModelObject {
   bool Init(const std::string& signature);
 
   std::string signature_;
+  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };
 
 // The public user-defined types of all class modules of a project.

@@ -220,7 +220,7 @@ TEST(BundledTemplates, HtmlLinksAndAnchorsResolve) {
   // The index reaches every class page.
   EXPECT_EQ(linkedPages, (std::set<std::string>{"Shape.htm", "Canvas.htm", "Palette.htm", "Geometry.htm"}));
   std::string canvas = ReadFile(out.path() / "Canvas.htm");
-  for (const char* member : {"id=\"Add\"", "id=\"Count\"", "id=\"Item\"", "id=\"Find\"", "<code>Names()</code>"})
+  for (const char* member : {"id=\"Add\"", "id=\"Count\"", "id=\"Item\"", "id=\"Find\"", "<code>Names</code></td><td><code>Variant()</code>"})
     EXPECT_NE(canvas.find(member), std::string::npos) << member;
   // Values are escaped for markup, the template's own entities are kept.
   std::string shape = ReadFile(out.path() / "Shape.htm");
