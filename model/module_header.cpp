@@ -20,13 +20,20 @@ bool IsModuleAttribute(std::string_view line) {
   return line.substr(0, eq).find('.') == std::string_view::npos;
 }
 
+// "Begin VB.UserControl Name" opens a form description; a class file's
+// bare "BEGIN" opens its settings, which are read.
+bool IsFormBegin(std::string_view line) {
+  std::string_view t = text::CutComment(line);
+  return text::StartsWithKeyword(t, "Begin") && !text::Trim(t.substr(5)).empty();
+}
+
 // The line after the form description that opens the file, or 0 without
 // one. Nested "Begin" ... "End" blocks of the controls on it are counted;
 // "BeginProperty" blocks end in "EndProperty" and leave the count alone.
 size_t AfterFormDescription(const decoding::TextLines& lines) {
   const size_t n = lines.Count();
   size_t i = 0;
-  while (i < n && !text::StartsWithKeyword(text::TrimLeft(lines[i]), "Begin")) {
+  while (i < n && !IsFormBegin(lines[i])) {
     if (IsModuleAttribute(lines[i])) return 0;
     if (++i > 2) return 0;  // the description starts after the VERSION line
   }
