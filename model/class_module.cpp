@@ -8,6 +8,7 @@
 #include "components/text.h"
 #include "model/member.h"
 #include "model/module_header.h"
+#include "model/project_file.h"
 #include "model/project.h"
 #include "model/property_table.h"
 
@@ -41,7 +42,17 @@ bool CClass::Refresh() {
   return true;
 }
 
+std::string CClass::Kind() const { return std::string(KindName(kind_)); }
+
 namespace {
+
+// A file-only module line gives the file's name without its extension until
+// the header's VB_Name is read.
+std::string FileStem(const std::string& path) {
+  std::string title = PathTools::FileTitle(path);
+  size_t dot = title.rfind('.');
+  return dot == std::string::npos || dot == 0 ? title : title.substr(0, dot);
+}
 
 InstancingConstants InstancingOf(const ModuleHeader& h) {
   if (!h.exposed) return clsPrivate;
@@ -52,70 +63,73 @@ InstancingConstants InstancingOf(const ModuleHeader& h) {
 
 }  // namespace
 
-// Instancing and description from the attribute lines among the first 20.
-// A file that cannot be read, or whose head names no module, costs the
-// class its content; the user is told at the project's "Class=" line.
+// Instancing and description from the attribute lines among the first 20
+// (after the form description of a control, page or document, whose name is
+// its VB_Name). A file that cannot be read, or whose head names no module,
+// costs the class its content; the user is told at the project's line.
 void CClass::ReadHeader() {
   decoding::TextLines lines;
   std::string why;
-  if (!lines.LoadHead(file_, 20, &why) && diagnostics_)
+  // A form description has no bound on its length, so such a file is read whole.
+  const bool ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file_, 20, &why) : lines.Load(file_, &why);
+  if (!ok && diagnostics_)
     diagnostics_->Warn(projectFile_, projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
                                                        Quote(name_) + " is not documented");
   const ModuleHeader header = ReadModuleHeader(lines);
   if (header.described) description_ = header.description;  // kept when the line is gone
-  instancing_ = InstancingOf(header);
+  if (kind_ == ProjectModule::Kind::Class)
+    instancing_ = InstancingOf(header);
+  else
+    instancing_ = header.exposed ? clsMultiUse : clsPrivate;
+  if (kind_ != ProjectModule::Kind::Class && header.named && !header.name.empty()) name_ = header.name;
   if (why.empty() && !header.named && diagnostics_)
-    diagnostics_->Warn(file_, 0, "holds no class module (no \"Attribute VB_Name\" line among its first 20); class " +
-                                     Quote(name_) + " is not documented");
+    diagnostics_->Warn(file_, 0,
+                       std::string("holds no class module (no \"Attribute VB_Name\" line among its first 20") +
+                           (kind_ == ProjectModule::Kind::Class ? "" : " after its form description") +
+                           "); class " + Quote(name_) + " is not documented");
 }
 
 namespace {
 
 using Entry = PropertyEntry<CClass>;
-const std::array<Entry, 5> kClassProperties{{
+const std::array<Entry, 6> kClassProperties{{
     {"Members", [](const CClass& c) -> PropertyValue { return ObjectValue(c.Members()); }},
     {"Name", [](const CClass& c) -> PropertyValue { return c.Name(); }},
     {"File", [](const CClass& c) -> PropertyValue { return c.File(); }},
     {"Instancing", [](const CClass& c) -> PropertyValue { return static_cast<int32_t>(c.Instancing()); }},
     {"Description", [](const CClass& c) -> PropertyValue { return c.Description(); }},
+    {"Kind", [](const CClass& c) -> PropertyValue { return c.Kind(); }},
 }};
 
 }  // namespace
 
 PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProperty(kClassProperties, *this, name); }
 
-// One class per "Class=<name>; <file>" line of the project file; a line
-// without ";" names no file and is passed over.
+// One class per "Class=<name>; <file>" line of the project file and one per
+// "UserControl=", "PropertyPage=" and "UserDocument=" line, in file order;
+// a class line without ";" names no file and is passed over.
 void NClasses::LoadItems() {
   auto project = Parent();
   if (!project) return;
   Diagnostics& diagnostics = *project->DiagnosticsSink();
-  decoding::TextLines lines;
+  ProjectFile projectFile;
   std::string why;
-  if (!lines.Load(project->File(), &why)) {
+  if (!projectFile.Load(project->File(), &why)) {
     diagnostics.Warn(project->File(), 0, "the project file " + why);
     return;
   }
-  const std::string folder = project->Folder();
-  std::unordered_map<std::string, size_t> named;  // resolved path -> its first line (1-based)
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    std::string_view line = lines[i];
-    if (!text::StartsWithNoCase(line, "Class=")) continue;
-    std::string_view body = line.substr(6);
-    size_t semicolon = body.find(';');
-    if (semicolon == std::string_view::npos) continue;
-    std::string_view name = body.substr(0, semicolon);
-    std::string_view file = body.substr(semicolon + 1);
-    file = text::Trim(file.substr(0, file.find(';')));
-    const int32_t lineNumber = static_cast<int32_t>(i + 1);
-    std::string path = PathTools::ResolvePath(std::string(file), folder);
-    auto [first, added] = named.emplace(path, i + 1);
+  std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
+  for (const ProjectModule& module : projectFile.Modules()) {
+    if (module.kind == ProjectModule::Kind::Module) continue;
+    auto [first, added] = named.emplace(module.path, module.line);
     if (!added)
-      diagnostics.Warn(project->File(), lineNumber,
-                       "class file " + Quote(file) + " is named again (first on line " +
+      diagnostics.Warn(project->File(), module.line,
+                       "class file " + Quote(module.written) + " is named again (first on line " +
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
-    item->Init(std::string(name), path, project->File(), lineNumber, project->DiagnosticsSink());
+    item->kind_ = module.kind;
+    item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), module.path,
+               project->File(), module.line, project->DiagnosticsSink());
     Append(std::move(item));
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");

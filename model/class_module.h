@@ -13,8 +13,9 @@ namespace quorvex {
 class CProject;
 class NMembers;
 
-// One class module of the project: name, source file, instancing,
-// description (from the header) and its public members.
+// One class module of the project, or a user control, property page or user
+// document, read like one: name, source file, instancing, description (from
+// the header) and its public members.
 class CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
  public:
   CClass();
@@ -25,11 +26,15 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
 
   // The public members; empty until Members()->Refresh() reads the source.
   std::shared_ptr<NMembers> Members() const { return members_; }
-  // The name as the project file's "Class=" line gives it.
+  // The name as the project file's "Class=" line gives it; for a control,
+  // page or document its VB_Name (after the first Refresh), else the file name.
   std::string Name() const { return name_; }
+  // "Class", "UserControl", "PropertyPage" or "UserDocument".
+  std::string Kind() const;
   // The full path of the class module's source file.
   std::string File() const { return file_; }
-  // How the class is exposed; 0 until the first Refresh.
+  // How the class is exposed; 0 until the first Refresh. A public control,
+  // page or document (VB_Exposed = True) is MultiUse, a private one Private.
   InstancingConstants Instancing() const { return instancing_; }
   // The VB_Description of the header; empty without one.
   std::string Description() const { return description_; }
@@ -49,6 +54,7 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   std::string projectFile_;
   int32_t projectLine_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
+  ModuleKind kind_ = ModuleKind::Class;
   InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
   std::string description_;
   std::shared_ptr<NMembers> members_;

@@ -20,17 +20,18 @@ constexpr std::array<std::pair<std::string_view, Kind>, 5> kModuleKeys{{
     {"UserDocument=", Kind::UserDocument},
 }};
 
-// "Name; File" for classes and standard modules, a file alone for the
-// others; false for a line that names no file.
+// "Name; File" for classes and standard modules (false without ";"), a
+// file alone for the others (false when empty).
 bool ReadModuleLine(std::string_view body, Kind kind, ProjectModule& m) {
-  if (kind == Kind::Class || kind == Kind::Module) {
+  const bool named = kind == Kind::Class || kind == Kind::Module;
+  if (named) {
     size_t semicolon = body.find(';');
     if (semicolon == std::string_view::npos) return false;
     m.name = std::string(body.substr(0, semicolon));
     body = body.substr(semicolon + 1);
   }
   m.written = std::string(text::Trim(body.substr(0, body.find(';'))));
-  return !m.written.empty();
+  return named || !m.written.empty();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/decoding.h"
+#include "model/constants.h"
 
 namespace quorvex {
 
@@ -14,7 +15,7 @@ namespace quorvex {
 // "Module=Name; File", and "UserControl=File", "PropertyPage=File",
 // "UserDocument=File", which name only the file.
 struct ProjectModule {
-  enum class Kind { Class, Module, UserControl, PropertyPage, UserDocument };
+  using Kind = ModuleKind;
   Kind kind = Kind::Class;
   std::string name;     // as the line gives it; empty for the file-only kinds
   std::string written;  // the file as the line writes it
