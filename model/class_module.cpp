@@ -6,7 +6,9 @@
 #include "components/decoding.h"
 #include "components/path_tools.h"
 #include "components/text.h"
+#include "model/doc_comment.h"
 #include "model/member.h"
+#include "model/module_source.h"
 #include "model/module_header.h"
 #include "model/project_file.h"
 #include "model/project.h"
@@ -35,6 +37,7 @@ bool CClass::Init(const std::string& name, const std::string& file, const std::s
 }
 
 bool CClass::Refresh() {
+  body_read_ = false;
   try {
     ReadHeader();
   } catch (...) {
@@ -43,6 +46,35 @@ bool CClass::Refresh() {
 }
 
 std::string CClass::Kind() const { return std::string(KindName(kind_)); }
+
+std::string CClass::ProgID() const { return library_ + "." + name_; }
+
+std::string CClass::Implements() const {
+  ReadBody();
+  return implements_;
+}
+
+std::string CClass::Comment() const {
+  ReadBody();
+  return comment_;
+}
+
+void CClass::ReadBody() const {
+  if (body_read_) return;
+  body_read_ = true;
+  implements_.clear();
+  comment_.clear();
+  ModuleSource lines;
+  if (!lines.Load(file_)) return;
+  const size_t start = lines.Header().codeStart;
+  if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
+  for (size_t i = start; i < lines.Count(); ++i) {
+    std::string_view line = text::CutComment(lines[i]);
+    if (!text::StartsWithKeyword(line, "Implements")) continue;
+    if (!implements_.empty()) implements_ += ", ";
+    implements_ += text::Trim(line.substr(10));
+  }
+}
 
 namespace {
 
@@ -92,13 +124,16 @@ void CClass::ReadHeader() {
 namespace {
 
 using Entry = PropertyEntry<CClass>;
-const std::array<Entry, 6> kClassProperties{{
+const std::array<Entry, 9> kClassProperties{{
     {"Members", [](const CClass& c) -> PropertyValue { return ObjectValue(c.Members()); }},
     {"Name", [](const CClass& c) -> PropertyValue { return c.Name(); }},
     {"File", [](const CClass& c) -> PropertyValue { return c.File(); }},
     {"Instancing", [](const CClass& c) -> PropertyValue { return static_cast<int32_t>(c.Instancing()); }},
     {"Description", [](const CClass& c) -> PropertyValue { return c.Description(); }},
     {"Kind", [](const CClass& c) -> PropertyValue { return c.Kind(); }},
+    {"Implements", [](const CClass& c) -> PropertyValue { return c.Implements(); }},
+    {"ProgID", [](const CClass& c) -> PropertyValue { return c.ProgID(); }},
+    {"Comment", [](const CClass& c) -> PropertyValue { return c.Comment(); }},
 }};
 
 }  // namespace
@@ -118,6 +153,7 @@ void NClasses::LoadItems() {
     diagnostics.Warn(project->File(), 0, "the project file " + why);
     return;
   }
+  const std::string library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
   std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
   for (const ProjectModule& module : projectFile.Modules()) {
     if (module.kind == ProjectModule::Kind::Module) continue;
@@ -128,6 +164,7 @@ void NClasses::LoadItems() {
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->kind_ = module.kind;
+    item->library_ = library;
     item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), module.path,
                project->File(), module.line, project->DiagnosticsSink());
     Append(std::move(item));

@@ -38,6 +38,13 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   InstancingConstants Instancing() const { return instancing_; }
   // The VB_Description of the header; empty without one.
   std::string Description() const { return description_; }
+  // The interfaces its Implements lines name, ", " between them, in file order.
+  std::string Implements() const;
+  // "<library>.<class>": the project's Name= value and the class's name.
+  std::string ProgID() const;
+  // The comment lines directly below the header's attribute lines, cleaned
+  // (see model/doc_comment.h); empty without them.
+  std::string Comment() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -48,6 +55,8 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   bool Init(const std::string& name, const std::string& file, const std::string& projectFile,
             int32_t projectLine, std::shared_ptr<Diagnostics> diagnostics);
   void ReadHeader();
+  // Reads Implements and Comment from the whole file at their first use.
+  void ReadBody() const;
 
   std::string name_;
   std::string file_;
@@ -57,6 +66,10 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   ModuleKind kind_ = ModuleKind::Class;
   InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
   std::string description_;
+  std::string library_;  // the project's Name= value
+  mutable bool body_read_ = false;
+  mutable std::string implements_;
+  mutable std::string comment_;
   std::shared_ptr<NMembers> members_;
 };
 

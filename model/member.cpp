@@ -57,7 +57,7 @@ std::string CMember::ReturnTypeName() const {
 namespace {
 
 using Entry = PropertyEntry<CMember>;
-const std::array<Entry, 8> kMemberProperties{{
+const std::array<Entry, 9> kMemberProperties{{
     {"Parameters", [](const CMember& m) -> PropertyValue { return ObjectValue(m.Parameters()); }},
     {"Signature", [](const CMember& m) -> PropertyValue { return m.Signature(); }},
     {"Name", [](const CMember& m) -> PropertyValue { return m.Name(); }},
@@ -66,6 +66,7 @@ const std::array<Entry, 8> kMemberProperties{{
     {"UserMemID", [](const CMember& m) -> PropertyValue { return m.UserMemID(); }},
     {"MemberFlags", [](const CMember& m) -> PropertyValue { return m.MemberFlags(); }},
     {"Description", [](const CMember& m) -> PropertyValue { return m.Description(); }},
+    {"Comment", [](const CMember& m) -> PropertyValue { return m.Comment(); }},
 }};
 
 }  // namespace

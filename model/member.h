@@ -42,6 +42,8 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   std::string UserMemID() const { return user_mem_id_; }
   std::string MemberFlags() const { return member_flags_; }
   std::string Description() const { return description_; }
+  // The comment that documents the declaration (see model/doc_comment.h).
+  std::string Comment() const { return comment_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -57,6 +59,7 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
   void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
   void SetDescription(std::string value) { description_ = std::move(value); }
+  void SetComment(std::string value) { comment_ = std::move(value); }
 
   std::shared_ptr<NParameters> parameters_;
   std::string signature_;
@@ -64,6 +67,7 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   std::string user_mem_id_;
   std::string member_flags_;
   std::string description_;
+  std::string comment_;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
 };
 

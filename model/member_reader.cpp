@@ -8,6 +8,7 @@
 #include "components/decoding.h"
 #include "components/text.h"
 #include "model/class_module.h"
+#include "model/doc_comment.h"
 #include "model/member.h"
 #include "model/module_source.h"
 #include "model/signature_text.h"
@@ -206,8 +207,10 @@ void NMembers::LoadItems() {
 
   std::vector<AttributeLine> attributes;
   std::string declaration;
+  std::string comment;  // of the declaration being read
 
-  auto apply = [](CMember& member, const AttributeTexts& a) {
+  auto apply = [&comment](CMember& member, const AttributeTexts& a) {
+    if (member.Comment().empty()) member.SetComment(comment);
     if (!a.memberFlags.empty()) member.SetMemberFlags(a.memberFlags);
     if (!a.userMemId.empty()) member.SetUserMemID(a.userMemId);
     if (!a.description.empty()) member.SetDescription(a.description);
@@ -271,6 +274,8 @@ void NMembers::LoadItems() {
       AttributeLine a;
       if (ParseAttribute(text::TrimLeft(lines[next]), a)) attributes.push_back(a);
     }
+    const bool hasBody = d.kind == DeclKind::Function || d.kind == DeclKind::Sub || d.kind == DeclKind::Property;
+    comment = doc_comment::ForDeclaration(lines, i, last, next, hasBody);
     i = next - 1;
 
     switch (d.kind) {
