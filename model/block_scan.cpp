@@ -92,7 +92,7 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
     // not decoded or split at all.
     const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
     if (!utf16 && text::FindNoCase(bytes, keywords.head) == text::npos) continue;
-    lines.LoadBytes(std::move(bytes));
+    lines.LoadBytes(std::move(bytes), cls->File(), cls->Compile().get());
     if (!lines.Header().exposed) continue;
     ScanFile(lines, cls->File(), keywords, make);
   }

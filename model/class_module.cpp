@@ -6,6 +6,7 @@
 #include "components/decoding.h"
 #include "components/path_tools.h"
 #include "components/text.h"
+#include "model/conditional_compilation.h"
 #include "model/doc_comment.h"
 #include "model/member.h"
 #include "model/module_source.h"
@@ -65,7 +66,7 @@ void CClass::ReadBody() const {
   implements_.clear();
   comment_.clear();
   ModuleSource lines;
-  if (!lines.Load(file_)) return;
+  if (!lines.Load(file_, compile_.get())) return;
   const size_t start = lines.Header().codeStart;
   if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
   for (size_t i = start; i < lines.Count(); ++i) {
@@ -154,6 +155,7 @@ void NClasses::LoadItems() {
     return;
   }
   const std::string library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
+  const auto compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
   std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
   for (const ProjectModule& module : projectFile.Modules()) {
     if (module.kind == ProjectModule::Kind::Module) continue;
@@ -165,6 +167,7 @@ void NClasses::LoadItems() {
     auto item = std::make_shared<CClass>();
     item->kind_ = module.kind;
     item->library_ = library;
+    item->compile_ = compile;
     item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), module.path,
                project->File(), module.line, project->DiagnosticsSink());
     Append(std::move(item));

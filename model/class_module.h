@@ -12,6 +12,7 @@ namespace quorvex {
 
 class CProject;
 class NMembers;
+struct CompileContext;
 
 // One class module of the project, or a user control, property page or user
 // document, read like one: name, source file, instancing, description (from
@@ -48,6 +49,10 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
 
   PropertyValue GetProperty(std::string_view name) const override;
 
+  // What decides the module's #If branches (the project's CondComp=
+  // constants); the readers of the module's code use it.
+  const std::shared_ptr<const CompileContext>& Compile() const { return compile_; }
+
  private:
   friend class NClasses;
   // `projectFile` and `projectLine` give the "Class=" line that names the
@@ -67,6 +72,7 @@ class CClass : public CModelObject, public std::enable_shared_from_this<CClass> 
   InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
   std::string description_;
   std::string library_;  // the project's Name= value
+  std::shared_ptr<const CompileContext> compile_;
   mutable bool body_read_ = false;
   mutable std::string implements_;
   mutable std::string comment_;

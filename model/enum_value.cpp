@@ -81,7 +81,7 @@ int DigitValue(char c) {
 }
 
 // Recursive descent over the text, one level per VB precedence step, from
-// the loosest: Xor, Or, And, Not, + -, Mod, \, * /, unary - +, ^.
+// the loosest: Xor, Or, And, Not, comparisons, + -, Mod, \, * /, unary - +, ^.
 class Parser {
  public:
   Parser(std::string_view text, const NameLookup& lookup) : s_(text), lookup_(lookup) {}
@@ -158,12 +158,35 @@ class Parser {
   Result Not() {
     Level level(depth_);
     if (Deep()) return std::nullopt;
-    if (!TakeWord("Not")) return Add();
+    if (!TakeWord("Not")) return Compare();
     Result r = Not();
     if (!r) return std::nullopt;
     auto x = AsLong(*r);
     if (!x) return std::nullopt;
     return Integer(~*x);
+  }
+
+  // = <> < > <= >=, left to right; True is -1, False 0.
+  Result Compare() {
+    Result left = Add();
+    while (left) {
+      SkipBlanks();
+      std::string_view rest = s_.substr(pos_);
+      std::string_view op;
+      for (std::string_view candidate : {"<>", "<=", ">=", "=", "<", ">"})
+        if (rest.starts_with(candidate)) {
+          op = candidate;
+          break;
+        }
+      if (op.empty()) break;
+      pos_ += op.size();
+      Result right = Add();
+      if (!right) return std::nullopt;
+      double x = AsDouble(*left), y = AsDouble(*right);
+      bool r = op == "=" ? x == y : op == "<>" ? x != y : op == "<" ? x < y : op == ">" ? x > y : op == "<=" ? x <= y : x >= y;
+      left = Integer(r ? -1 : 0);
+    }
+    return left;
   }
 
   static Result Arith(const Num& a, const Num& b, char op) {

@@ -17,7 +17,8 @@ namespace quorvex {
 // "&" or above &HFFFF a 32-bit Long, so &HFFFFFFFF is -1), True and False,
 // names of earlier constants and others (looked up through `lookup`, square
 // brackets removed; "Enum.Constant" passed whole), parentheses, unary - + Not and the binary operators
-// ^ * / \ Mod + - And Or Xor with VB's precedence. ^ and / give a Double;
+// ^ * / \ Mod + - = <> < > <= >= And Or Xor with VB's precedence (a
+// comparison gives True, -1, or False, 0). ^ and / give a Double;
 // a Double meets And, Or, Xor, Not, \ and Mod, and the final result, rounded
 // to the nearest whole number, halves to even.
 namespace enum_value {

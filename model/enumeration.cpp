@@ -8,6 +8,7 @@
 #include "components/text.h"
 #include "model/block_scan.h"
 #include "model/class_module.h"
+#include "model/conditional_compilation.h"
 #include "model/enum_value.h"
 #include "model/named_values.h"
 #include "model/project_file.h"
@@ -87,7 +88,8 @@ void NEnums::LoadItems() {
   if (!project || !project->Classes()) return;
   ProjectFile projectFile;
   projectFile.Load(project->File());
-  auto named = std::make_shared<NamedValues>(projectFile.Modules());
+  auto named = std::make_shared<NamedValues>(
+      projectFile.Modules(), CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink()));
   block_scan::Scan(*project->Classes(), kEnumKeywords, [this, &project, &named](block_scan::Block block) {
     auto enumeration = std::make_shared<CEnum>();
     enumeration->Init(block.name, std::move(block.lines), block.file, block.line, project->DiagnosticsSink());

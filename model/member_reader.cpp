@@ -201,7 +201,7 @@ void NMembers::LoadItems() {
   auto owner = Parent();
   if (!owner) return;
   ModuleSource lines;
-  if (!lines.Load(owner->File())) return;
+  if (!lines.Load(owner->File(), owner->Compile().get())) return;
   const size_t count = lines.Count();
   const auto& defTypes = lines.DefTypes();
 

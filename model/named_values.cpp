@@ -2,6 +2,7 @@
 
 #include "components/text.h"
 #include "model/block_scan.h"
+#include "model/conditional_compilation.h"
 #include "model/enum_value.h"
 #include "model/module_source.h"
 #include "model/project_file.h"
@@ -57,7 +58,8 @@ struct NamedValues::Unit {
   std::vector<enum_value::NumberedConstant> values;
 };
 
-NamedValues::NamedValues(std::vector<ProjectModule> modules) : modules_(std::move(modules)) {}
+NamedValues::NamedValues(std::vector<ProjectModule> modules, std::shared_ptr<const CompileContext> context)
+    : modules_(std::move(modules)), context_(std::move(context)) {}
 NamedValues::~NamedValues() = default;
 
 void NamedValues::Load() {
@@ -72,7 +74,7 @@ void NamedValues::Load() {
 
 void NamedValues::ReadModule(const ProjectModule& module) {
   ModuleSource lines;
-  if (!lines.Load(module.path)) return;
+  if (!lines.Load(module.path, context_.get())) return;
   const bool standard = module.kind == ProjectModule::Kind::Module;
   bool inProcedure = false;
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {

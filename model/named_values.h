@@ -11,6 +11,7 @@
 namespace quorvex {
 
 struct ProjectModule;
+struct CompileContext;
 
 // The names VB resolves in an enumeration's value beyond the enumeration's
 // own constants: the constants of every enumeration of the project (also of
@@ -20,7 +21,8 @@ struct ProjectModule;
 // that needs them, each once; values are worked out when first asked for.
 class NamedValues {
  public:
-  explicit NamedValues(std::vector<ProjectModule> modules);
+  // `context` decides the modules' #If branches.
+  NamedValues(std::vector<ProjectModule> modules, std::shared_ptr<const CompileContext> context);
   ~NamedValues();
 
   // The value of `name` as code in module file `file` sees it: that
@@ -37,6 +39,7 @@ class NamedValues {
   bool Visible(const Unit& unit, const std::string& file) const;
 
   std::vector<ProjectModule> modules_;
+  std::shared_ptr<const CompileContext> context_;
   bool loaded_ = false;
   std::vector<Unit> units_;
   // Folded name -> (unit, index of the constant in it).
