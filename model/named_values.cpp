@@ -15,7 +15,9 @@ namespace quorvex {
 namespace {
 
 constexpr block_scan::Keywords kEnumKeywords{"Enum", "End Enum"};
-constexpr int kMaxDepth = 64;
+// Real chains of names are a few links long; a bound keeps hostile ones
+// off the stack, each link holding a parse of its own.
+constexpr int kMaxDepth = 16;
 
 // The part of a line after "Const" with its access: Public/Global, Private
 // or none, e.g. "Public Const ErrBase As Long = vbObjectError + 512".
@@ -66,7 +68,6 @@ void NamedValues::Load() {
   loaded_ = true;
   for (const ProjectModule& module : modules_) ReadModule(module);
   for (size_t u = 0; u < units_.size(); ++u) {
-    if (!units_[u].name.empty()) enumsByName_[units_[u].name].push_back(u);
     for (size_t k = 0; k < units_[u].lines.size(); ++k)
       byName_[text::Fold(vb_types::BareName(enum_value::SplitConstant(units_[u].lines[k]).name))].emplace_back(u, k);
   }
@@ -133,15 +134,11 @@ std::optional<int32_t> NamedValues::ValueOf(size_t u, size_t index) {
 
 std::optional<int32_t> NamedValues::Qualified(std::string_view enumName, std::string_view name,
                                               const std::string& file) {
-  auto it = enumsByName_.find(text::Fold(vb_types::BareName(enumName)));
-  if (it == enumsByName_.end()) return std::nullopt;
-  const std::string key = text::Fold(vb_types::BareName(name));
-  for (size_t u : it->second) {
-    if (!Visible(units_[u], file)) continue;
-    for (size_t k = 0; k < units_[u].lines.size(); ++k)
-      if (text::Fold(vb_types::BareName(enum_value::SplitConstant(units_[u].lines[k]).name)) == key)
-        return ValueOf(u, k);
-  }
+  auto it = byName_.find(text::Fold(vb_types::BareName(name)));
+  if (it == byName_.end()) return std::nullopt;
+  const std::string owner = text::Fold(vb_types::BareName(enumName));
+  for (const auto& [u, k] : it->second)
+    if (units_[u].name == owner && Visible(units_[u], file)) return ValueOf(u, k);
   return std::nullopt;
 }
 

@@ -44,7 +44,6 @@ class NamedValues {
   std::vector<Unit> units_;
   // Folded name -> (unit, index of the constant in it).
   std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> byName_;
-  std::unordered_map<std::string, std::vector<size_t>> enumsByName_;
   int depth_ = 0;  // nested look-ups under way; bounded against hostile chains
 };
 
