@@ -45,25 +45,41 @@ void ScanFile(const ModuleSource& lines, const std::string& file, const Keywords
   }
 }
 
-// The text after an optional access keyword, when it is followed by the head
-// keyword; empty otherwise.
-std::string_view AfterAccess(std::string_view line, std::string_view access, const Keywords& keywords) {
+// True when `t` (unindented) begins with `word`, tested on its first letter first.
+bool BeginsWith(std::string_view t, std::string_view word) {
+  return !t.empty() && (t.front() | 0x20) == (word.front() | 0x20) && text::StartsWithKeyword(t, word);
+}
+
+// True when the line, after `access` (when `t` begins with it, or always
+// when `required`), begins with the head keyword.
+bool HeadAfter(std::string_view line, std::string_view access, bool required, const Keywords& keywords) {
   std::string_view t = text::TrimLeft(line);
-  if (!access.empty()) {
-    if (!text::StartsWithKeyword(t, access)) return {};
+  if (BeginsWith(t, access))
     t = text::TrimLeft(t.substr(access.size()));
+  else if (required)
+    return false;
+  return BeginsWith(t, keywords.head);
+}
+
+// False only when no line of the file's bytes can be a head line. UTF-8 and
+// Windows-1252 keep ASCII letters, blanks and line ends as the same bytes,
+// so the bytes are looked at as they are; UTF-16 may always hold one.
+bool MayHoldHead(std::string_view bytes, const Keywords& keywords) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  for (size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
+    const size_t end = decoding::FindLineEnd(bytes, start);
+    if (IsHeadLine(bytes.substr(start, end - start), keywords)) return true;
+    start = end + 1;
   }
-  return text::StartsWithKeyword(t, keywords.head) ? t : std::string_view();
+  return false;
 }
 
 }  // namespace
 
-bool IsHeadLine(std::string_view line, const Keywords& keywords) {
-  return !AfterAccess(line, "Public", keywords).empty() || !AfterAccess(line, "", keywords).empty();
-}
+bool IsHeadLine(std::string_view line, const Keywords& keywords) { return HeadAfter(line, "Public", false, keywords); }
 
 bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords) {
-  return !AfterAccess(line, "Private", keywords).empty();
+  return HeadAfter(line, "Private", true, keywords);
 }
 
 bool IsEndLine(std::string_view line, const Keywords& keywords) {
@@ -88,10 +104,9 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   ModuleSource lines;   // and one for its lines
   for (const std::shared_ptr<CClass>& cls : classes) {
     decoding::ReadFileBytes(cls->File(), bytes);
-    // A file in which the head keyword stands nowhere has no block: it is
-    // not decoded or split at all.
-    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-    if (!utf16 && text::FindNoCase(bytes, keywords.head) == text::npos) continue;
+    // A file in which no line can be a head line has no block: it is not
+    // decoded or split at all.
+    if (!MayHoldHead(bytes, keywords)) continue;
     lines.LoadBytes(std::move(bytes), cls->File(), cls->Compile().get());
     if (!lines.Header().exposed) continue;
     ScanFile(lines, cls->File(), keywords, make);

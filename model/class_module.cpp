@@ -65,15 +65,19 @@ void CClass::ReadBody() const {
   body_read_ = true;
   implements_.clear();
   comment_.clear();
-  ModuleSource lines;
-  if (!lines.Load(file_, compile_.get())) return;
-  const size_t start = lines.Header().codeStart;
-  if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
-  for (size_t i = start; i < lines.Count(); ++i) {
-    std::string_view line = text::CutComment(lines[i]);
-    if (!text::StartsWithKeyword(line, "Implements")) continue;
-    if (!implements_.empty()) implements_ += ", ";
-    implements_ += text::Trim(line.substr(10));
+  try {
+    ModuleSource lines;
+    if (!lines.Load(file_, compile_.get())) return;
+    const size_t start = lines.Header().codeStart;
+    if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
+    for (size_t i = start; i < lines.Count(); ++i) {
+      std::string_view line = text::CutComment(lines[i]);
+      if (!text::StartsWithKeyword(line, "Implements")) continue;
+      if (!implements_.empty()) implements_ += ", ";
+      implements_ += text::Trim(line.substr(10));
+    }
+  } catch (...) {
+    // What was read stays; a file that cannot be read was warned about by ReadHeader.
   }
 }
 

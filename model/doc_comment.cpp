@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <unordered_set>
 #include <vector>
 
 #include "components/text.h"
@@ -19,9 +20,25 @@ bool IsPunctuationOnly(std::string_view s) {
   return true;
 }
 
+// The first words of the statements looked for below; a text that begins
+// with another word (most prose) is ruled out by one look-up.
+bool FirstWordMayBeginStatement(std::string_view t) {
+  static const std::unordered_set<std::string> kWords = {
+      "end", "else", "next", "loop", "wend", "exit", "dim", "redim", "set", "call", "debug", "on", "goto",
+      "raiseevent", "err", "option", "if", "elseif", "for", "select", "do", "with", "public", "private",
+      "friend", "static"};
+  if (!t.empty() && t.front() == '#') return true;
+  size_t n = 0;
+  while (n < t.size() && n < 12 && std::isalpha(static_cast<unsigned char>(t[n]))) ++n;
+  std::string word(t.substr(0, n));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return kWords.count(word) != 0;
+}
+
 // Words that begin a statement only when more code follows them as VB
 // writes it; prose rarely has that shape.
 bool StartsLikeStatement(std::string_view t) {
+  if (!FirstWordMayBeginStatement(t)) return false;
   static constexpr std::array<std::string_view, 12> kAlone = {
       "End If", "End Sub", "End Function", "End Property", "End With", "End Select",
       "Else", "Next", "Loop", "Wend", "Exit Sub", "Exit Function"};

@@ -27,13 +27,32 @@ struct Declaration {
   string_view rest;  // the line after "Public " (and "Static ")
 };
 
+// A cheap first test: the line's first word is one of the keywords a
+// declaration can begin with, so most lines of a body are passed over on
+// the length and letters of one word.
+bool MayBeginDeclaration(string_view t) {
+  size_t n = 0;
+  while (n < t.size() && !text::IsBlank(t[n])) ++n;
+  string_view word = t.substr(0, n);
+  switch (n) {
+    case 3: return text::EqualsNoCase(word, "Sub");
+    case 5: return text::EqualsNoCase(word, "Event");
+    case 6:
+      return text::EqualsNoCase(word, "Public") || text::EqualsNoCase(word, "Friend") ||
+             text::EqualsNoCase(word, "Static");
+    case 7: return text::EqualsNoCase(word, "Private");
+    case 8: return text::EqualsNoCase(word, "Function") || text::EqualsNoCase(word, "Property");
+    default: return false;
+  }
+}
+
 // Classifies a line by its leading keywords, each ending at a word end, at
 // any indentation. A procedure or event without an access keyword is
 // public, as VB makes it; a variable is a member only when "Public" says so.
 Declaration Classify(string_view line) {
   Declaration d;
   string_view rest = text::TrimLeft(line);
-  if (rest.empty() || rest.front() == '\'') return d;
+  if (!MayBeginDeclaration(rest)) return d;
   const bool isPublic = text::StartsWithKeyword(rest, "Public");
   if (isPublic)
     rest = text::TrimLeft(rest.substr(6));
