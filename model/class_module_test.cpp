@@ -60,7 +60,9 @@ TEST(Classes, ClassLinesOfTheProjectFile) {
 // and it is MultiUse when exposed, Private when not.
 TEST(Classes, ControlsPagesAndDocumentsAreReadLikeClasses) {
   TempDir dir;
-  std::string form = "VERSION 5.00\r\nBegin VB.UserControl ctlGauge \r\n   ClientHeight = 100\r\n";
+  std::string form = "VERSION 5.00\r\nObject = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+                     "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\"\r\n"
+                     "Begin VB.UserControl ctlGauge \r\n   ClientHeight = 100\r\n";
   for (int k = 0; k < 40; ++k) form += "   Begin VB.Label l" + std::to_string(k) + "\r\n      Caption = \"x\"\r\n   End\r\n";
   form += "End\r\nAttribute VB_Name = \"ctlGauge\"\r\nAttribute VB_Exposed = True\r\n"
           "Attribute VB_Description = \"A gauge\"\r\nEvent Changed()\r\nPublic Property Get Value() As Long\r\n";

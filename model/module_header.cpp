@@ -28,14 +28,17 @@ bool IsFormBegin(std::string_view line) {
 }
 
 // The line after the form description that opens the file, or 0 without
-// one. Nested "Begin" ... "End" blocks of the controls on it are counted;
-// "BeginProperty" blocks end in "EndProperty" and leave the count alone.
+// one. Before it stand only the VERSION line and the "Object=" lines of the
+// controls the form uses. Nested "Begin" ... "End" blocks of the controls
+// on it are counted; "BeginProperty" blocks end in "EndProperty" and leave
+// the count alone.
 size_t AfterFormDescription(const decoding::TextLines& lines) {
   const size_t n = lines.Count();
   size_t i = 0;
   while (i < n && !IsFormBegin(lines[i])) {
-    if (IsModuleAttribute(lines[i])) return 0;
-    if (++i > 2) return 0;  // the description starts after the VERSION line
+    std::string_view t = text::TrimLeft(lines[i]);
+    if (!t.empty() && !text::StartsWithKeyword(t, "VERSION") && !text::StartsWithNoCase(t, "Object")) return 0;
+    ++i;
   }
   int depth = 0;
   for (; i < n; ++i) {
