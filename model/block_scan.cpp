@@ -19,32 +19,6 @@ std::shared_ptr<CStringList> BlockLines(const ModuleSource& lines, size_t first,
   return block;
 }
 
-// Scans the code of one module file.
-void ScanFile(const ModuleSource& lines, const std::string& file, const Keywords& keywords, const MakeItem& make) {
-  const size_t count = lines.Count();
-  for (size_t i = lines.Header().codeStart; i < count; ++i) {
-    std::string_view line = lines[i];
-    if (!IsHeadLine(line, keywords)) continue;
-    // The end line is the first one after the head. A further head line
-    // before it means this head has none; the scan goes on at that line, so
-    // every line is looked at a bounded number of times.
-    size_t j = i + 1;
-    bool ended = false;
-    for (; j < count; ++j) {
-      std::string_view next = lines[j];
-      if (IsEndLine(next, keywords)) {
-        ended = true;
-        break;
-      }
-      if (IsHeadLine(next, keywords)) break;
-    }
-    if (ended)
-      make(Block{std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1),
-                 lines.DefTypes()});
-    i = ended ? j : j - 1;
-  }
-}
-
 // True when `t` (unindented) begins with `word`, tested on its first letter first.
 bool BeginsWith(std::string_view t, std::string_view word) {
   return !t.empty() && (t.front() | 0x20) == (word.front() | 0x20) && text::StartsWithKeyword(t, word);
@@ -98,6 +72,37 @@ std::string_view HeadName(std::string_view line, const Keywords& keywords) {
   return t;
 }
 
+void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
+                const MakeItem& make) {
+  const size_t count = lines.Count();
+  auto isHead = [&](std::string_view line, bool& isPublic) {
+    isPublic = IsHeadLine(line, keywords);
+    return isPublic || (withPrivate && IsPrivateHeadLine(line, keywords));
+  };
+  for (size_t i = lines.Header().codeStart; i < count; ++i) {
+    std::string_view line = lines[i];
+    bool isPublic = false, nextPublic = false;
+    if (!isHead(line, isPublic)) continue;
+    // The end line is the first one after the head. A further head line
+    // before it means this head has none; the scan goes on at that line, so
+    // every line is looked at a bounded number of times.
+    size_t j = i + 1;
+    bool ended = false;
+    for (; j < count; ++j) {
+      std::string_view next = lines[j];
+      if (IsEndLine(next, keywords)) {
+        ended = true;
+        break;
+      }
+      if (isHead(next, nextPublic)) break;
+    }
+    if (ended)
+      make(Block{std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1),
+                 lines.DefTypes(), isPublic});
+    i = ended ? j : j - 1;
+  }
+}
+
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   if (classes.Count() == 0) classes.Refresh();
   std::string bytes;    // one buffer for every file of the scan
@@ -109,7 +114,7 @@ void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
     if (!MayHoldHead(bytes, keywords)) continue;
     lines.LoadBytes(std::move(bytes), cls->File(), cls->Compile().get());
     if (!lines.Header().exposed) continue;
-    ScanFile(lines, cls->File(), keywords, make);
+    ScanModule(lines, cls->File(), keywords, false, make);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "components/text.h"
 
 namespace quorvex {
+class ModuleSource;
 namespace vb_types {
 class DefTypes;
 }
@@ -39,6 +40,7 @@ struct Block {
   std::string file;
   int32_t line = 0;
   std::shared_ptr<const vb_types::DefTypes> defTypes;
+  bool isPublic = true;  // false for a "Private" head
 };
 using MakeItem = std::function<void(Block block)>;
 
@@ -73,6 +75,11 @@ void ForEachItemLine(const CStringList& block, F&& f) {
 // next head line, gives nothing; the next head line is still found. A
 // failure of `make` ends the scan; what was made stays.
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make);
+
+// The same for the code of one module already read; `withPrivate` also
+// hands over the blocks of "Private" heads.
+void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
+                const MakeItem& make);
 
 }  // namespace block_scan
 

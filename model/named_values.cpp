@@ -76,24 +76,20 @@ void NamedValues::Load() {
 void NamedValues::ReadModule(const ProjectModule& module) {
   ModuleSource lines;
   if (!lines.Load(module.path, context_.get())) return;
+  block_scan::ScanModule(lines, module.path, kEnumKeywords, true, [this](block_scan::Block block) {
+    Unit unit{text::Fold(block.name), block.file, block.isPublic, {}, {}, {}};
+    block_scan::ForEachItemLine(*block.lines, [&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
+    units_.push_back(std::move(unit));
+  });
+  // Module-level Const lines; those inside a procedure are its own.
   const bool standard = module.kind == ProjectModule::Kind::Module;
   bool inProcedure = false;
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     std::string_view line = lines[i];
-    if (inProcedure) {
-      inProcedure = !IsProcedureEnd(line);
-      continue;
-    }
     std::string_view rest;
     bool isPublic = false;
-    const bool privateEnum = block_scan::IsPrivateHeadLine(line, kEnumKeywords);
-    if (privateEnum || block_scan::IsHeadLine(line, kEnumKeywords)) {
-      Unit unit{text::Fold(block_scan::HeadName(line, kEnumKeywords)), module.path, !privateEnum, {}, {}, {}};
-      for (++i; i < lines.Count() && !block_scan::IsEndLine(lines[i], kEnumKeywords); ++i) {
-        std::string_view item = text::CutComment(lines[i]);
-        if (!item.empty()) unit.lines.emplace_back(item);
-      }
-      units_.push_back(std::move(unit));
+    if (inProcedure) {
+      inProcedure = !IsProcedureEnd(line);
     } else if (ConstDeclaration(line, rest, isPublic)) {
       Unit unit{{}, module.path, isPublic && standard, {}, {}, {}};
       for (const auto& piece : signature_text::SplitList(rest, 0, rest.size())) {
@@ -104,8 +100,8 @@ void NamedValues::ReadModule(const ProjectModule& module) {
         unit.lines.push_back(std::string(name) + " = " + std::string(parts.value_text));
       }
       units_.push_back(std::move(unit));
-    } else if (IsProcedureHead(line)) {
-      inProcedure = true;
+    } else {
+      inProcedure = IsProcedureHead(line);
     }
   }
 }
