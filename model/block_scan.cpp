@@ -32,7 +32,10 @@ bool HeadAfter(std::string_view line, std::string_view access, bool required, co
     t = text::TrimLeft(t.substr(access.size()));
   else if (required)
     return false;
-  return BeginsWith(t, keywords.head);
+  if (!BeginsWith(t, keywords.head)) return false;
+  // An element or constant named like the keyword, "Type As Long", is no head.
+  std::string_view rest = text::TrimLeft(t.substr(keywords.head.size()));
+  return !text::StartsWithKeyword(rest, "As") && !rest.starts_with("=");
 }
 
 // False only when no line of the file's bytes can be a head line. UTF-8 and

@@ -148,6 +148,8 @@ TEST(BlockScan, LineTests) {
   EXPECT_FALSE(block_scan::IsHeadLine("Private Type Hidden", type));
   EXPECT_FALSE(block_scan::IsHeadLine("Public Types As Long", type));
   EXPECT_TRUE(block_scan::IsPrivateHeadLine("  Private Type Hidden", type));
+  EXPECT_FALSE(block_scan::IsHeadLine("    Type                As Long", type)) << "an element named Type";
+  EXPECT_FALSE(block_scan::IsHeadLine("    Enum = 4", {"Enum", "End Enum"})) << "a constant named Enum";
   EXPECT_TRUE(block_scan::IsEndLine("End Type'x", type)) << "the comment is cut before the test";
   EXPECT_FALSE(block_scan::IsEndLine("' End Type", type));
   EXPECT_EQ(block_scan::HeadName("Public Type Rect 'a 'b", type), "Rect");

@@ -7,6 +7,7 @@
 
 #include "components/decoding.h"
 #include "components/text.h"
+#include "model/block_scan.h"
 #include "model/class_module.h"
 #include "model/doc_comment.h"
 #include "model/member.h"
@@ -19,6 +20,9 @@ namespace quorvex {
 namespace {
 
 using std::string_view;
+
+constexpr block_scan::Keywords kTypeBlock{"Type", "End Type"};
+constexpr block_scan::Keywords kEnumBlock{"Enum", "End Enum"};
 
 enum class DeclKind { None, Function, Sub, Event, Property, Variable };
 
@@ -44,6 +48,22 @@ bool MayBeginDeclaration(string_view t) {
     case 8: return text::EqualsNoCase(word, "Function") || text::EqualsNoCase(word, "Property");
     default: return false;
   }
+}
+
+bool StartsWithAccess(string_view line) {
+  string_view t = text::TrimLeft(line);
+  return text::StartsWithKeyword(t, "Public") || text::StartsWithKeyword(t, "Private") ||
+         text::StartsWithKeyword(t, "Friend");
+}
+
+// The keywords of the Type or Enum block that `line` opens, or nullptr.
+const block_scan::Keywords* BlockHead(string_view line) {
+  string_view t = text::TrimLeft(line);
+  const char first = t.empty() ? '\0' : static_cast<char>(t.front() | 0x20);
+  if (first != 'p' && first != 't' && first != 'e') return nullptr;  // most lines, cheaply
+  for (const block_scan::Keywords* k : {&kTypeBlock, &kEnumBlock})
+    if (block_scan::IsHeadLine(line, *k) || block_scan::IsPrivateHeadLine(line, *k)) return k;
+  return nullptr;
 }
 
 // Classifies a line by its leading keywords, each ending at a word end, at
@@ -267,8 +287,19 @@ void NMembers::LoadItems() {
       parts.member->SetMemberType(parts.get ? (parts.letOrSet ? mbrPropertyRW : mbrPropertyR) : mbrPropertyW);
   };
 
+  // The lines of a Type or Enum block are its elements and constants, whose
+  // names may be keywords ("Type As Long"); they declare no member. A line
+  // with an access keyword ends a block that lacks its end line.
+  const block_scan::Keywords* block = nullptr;
   for (size_t i = lines.Header().codeStart; i < count; ++i) {
     string_view line = lines[i];
+    if (block && (block_scan::IsEndLine(line, *block) || StartsWithAccess(line))) {
+      block = nullptr;
+      if (!StartsWithAccess(line)) continue;
+    }
+    if (block) continue;
+    block = BlockHead(line);
+    if (block) continue;
     Declaration d = Classify(line);
     if (d.kind == DeclKind::None) continue;
 

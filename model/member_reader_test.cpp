@@ -64,6 +64,25 @@ TEST_F(ReaderTest, ProceduresWithoutAccessKeywordOrIndentedArePublic) {
                "Event Fired()|6", "Property Level() As Long|4", "Property Shown() As Long|3"}));
 }
 
+// Elements and constants may be named like keywords; inside their block
+// they declare nothing.
+TEST_F(ReaderTest, LinesOfTypeAndEnumBlocksAreNoMembers) {
+  EXPECT_EQ(Found("Private Type IP_ADAPTER_INFO\r\n"
+                  "    Next As Long\r\n"
+                  "    Type As Long\r\n"
+                  "    Event As Long\r\n"
+                  "    Property As Long\r\n"
+                  "End Type\r\n"
+                  "Enum Kinds\r\n"
+                  "    Function = 1\r\n"
+                  "End Enum\r\n"
+                  "Sub After()\r\n"
+                  "Public Type Unfinished\r\n"
+                  "    Sub As Long\r\n"
+                  "Public Sub AfterTheUnfinished()\r\n"),
+            (V{"Sub After()|2", "Sub AfterTheUnfinished()|2"}));
+}
+
 TEST_F(ReaderTest, LinesThatAreNoMembers) {
   EXPECT_EQ(Found("Private Sub Hidden()\r\n"
                   "  Private Static Function Kept() As Long\r\n"
