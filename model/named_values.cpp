@@ -37,8 +37,10 @@ bool IsProcedureHead(std::string_view line) {
   for (std::string_view access : {"Public", "Private", "Friend"})
     if (text::StartsWithKeyword(t, access)) t = text::TrimLeft(t.substr(access.size()));
   if (text::StartsWithKeyword(t, "Static")) t = text::TrimLeft(t.substr(6));
-  return text::StartsWithKeyword(t, "Sub") || text::StartsWithKeyword(t, "Function") ||
-         text::StartsWithKeyword(t, "Property");
+  for (std::string_view keyword : {"Sub", "Function", "Property"})
+    if (text::StartsWithKeyword(t, keyword))  // not a Type element so named, "Property As Long"
+      return !text::StartsWithKeyword(text::TrimLeft(t.substr(keyword.size())), "As");
+  return false;
 }
 
 bool IsProcedureEnd(std::string_view line) {
