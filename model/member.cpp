@@ -48,7 +48,8 @@ std::string CMember::ReturnTypeName() const {
   auto list = signature_text::FindList(s, signature_text::NameStart(s));
   if (list.open == signature_text::npos || !list.closed) return {};
   std::string_view rest = text::Trim(s.substr(list.close + 1));
-  if (!text::StartsWithKeyword(rest, "As")) return std::string(vb_types::ImplicitType(WrittenName(), def_types_.get()));
+  if (!text::StartsWithKeyword(rest, "As"))
+    return value_type_.empty() ? std::string(vb_types::ImplicitType(WrittenName(), def_types_.get())) : value_type_;
   std::string_view type = text::Trim(rest.substr(2));
   if (text::StartsWithKeyword(type, "New")) type = text::Trim(type.substr(3));
   return std::string(type);

@@ -54,6 +54,8 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   void SetMemberType(MemberTypeConstants memberType) { member_type_ = memberType; }
   void SetSignature(std::string signature) { signature_ = std::move(signature); }
   void SetDefTypes(std::shared_ptr<const vb_types::DefTypes> defTypes) { def_types_ = std::move(defTypes); }
+  // The type of an untyped value parameter when the signature is a Let's or Set's.
+  void SetValueType(std::string type) { value_type_ = std::move(type); }
   // The raw name as the signature writes it, e.g. "Area$" or "[_Item]".
   std::string_view WrittenName() const;
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
@@ -68,6 +70,7 @@ class CMember : public CModelObject, public std::enable_shared_from_this<CMember
   std::string member_flags_;
   std::string description_;
   std::string comment_;
+  std::string value_type_;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
 };
 

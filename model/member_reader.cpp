@@ -171,7 +171,9 @@ bool SplitPropertyHead(string_view decl, string_view& word, string_view& rest) {
 // The signature shared by the Get, Let and Set procedures of one property:
 // a Let or Set loses its last parameter, the value, whose type becomes the
 // property's type. Empty for a declaration that is no property procedure.
-std::string PropertySignature(string_view decl) {
+// `valueText` is the value parameter as written (empty for a Get).
+std::string PropertySignature(string_view decl, string_view& valueText) {
+  valueText = {};
   string_view word, rest;
   if (!SplitPropertyHead(decl, word, rest)) return {};
   std::string signature = "Property ";
@@ -183,7 +185,7 @@ std::string PropertySignature(string_view decl) {
   size_t headEnd = pieces.size() > 1 ? pieces[pieces.size() - 2].end : list.open + 1;
   signature.append(text::TrimRight(rest.substr(0, headEnd))).append(")");
   const auto& value = pieces.back();
-  string_view valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
+  valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
   size_t q = text::FindWordNoCase(valueText, "As");
   if (q == text::npos) return signature;
   signature.append(" As ").append(text::Trim(valueText.substr(q + 2)));
@@ -191,6 +193,15 @@ std::string PropertySignature(string_view decl) {
   // which is how the matching Property Get writes its return type.
   if (text::TrimRight(valueText.substr(0, q)).ends_with("()")) signature.append("()");
   return signature;
+}
+
+// The type of a Let's or Set's value parameter declared without "As"
+// ("v$", "RHS"), which the property then has; empty when it says "As".
+std::string UntypedValueType(string_view valueText, const vb_types::DefTypes* defTypes) {
+  if (valueText.empty() || text::FindWordNoCase(valueText, "As") != text::npos) return {};
+  for (string_view modifier : {"ByVal", "ByRef"})
+    if (text::StartsWithKeyword(valueText, modifier)) valueText = text::TrimLeft(valueText.substr(modifier.size()));
+  return vb_types::TypeName(vb_types::ParseDeclarator(valueText), defTypes);
 }
 
 // Which procedure a property declaration is; its signature is taken from
@@ -268,19 +279,21 @@ void NMembers::LoadItems() {
   // without a search.
   std::unordered_map<std::string, PropertyParts> properties;
   auto addProperty = [&](const std::string& decl, const AttributeTexts& a) {
-    std::string signature = PropertySignature(decl);
+    string_view valueText;
+    std::string signature = PropertySignature(decl, valueText);
     if (signature.empty()) return;
     const PropertyKind kind = KindOfProperty(decl);
     PropertyParts& parts = properties[PropertyKey(signature)];
-    if (!parts.member) {
+    const bool first = !parts.member;
+    if (first) {
       parts.member = addNew(signature, kind == kGet ? mbrPropertyR : mbrPropertyW, a);
-      parts.rank = kind;
     } else {
       apply(*parts.member, a);
-      if (kind < parts.rank) {
-        parts.member->SetSignature(signature);
-        parts.rank = kind;
-      }
+      if (kind < parts.rank) parts.member->SetSignature(signature);
+    }
+    if ((first || kind < parts.rank) && parts.member) {
+      parts.member->SetValueType(UntypedValueType(valueText, defTypes.get()));
+      parts.rank = kind;
     }
     (kind == kGet ? parts.get : parts.letOrSet) = true;
     if (parts.member)

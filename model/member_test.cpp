@@ -57,8 +57,13 @@ TEST(Member, DefTypeRangesTypeUndeclaredNames) {
       "  DefLng I-K, N\r\n"
       "Public Function Item(idx, Optional n, s$, Values())\r\n"
       "Public Function Source()\r\n"
-      "Public Function Name()\r\n");
-  ASSERT_EQ(members->Count(), 3);
+      "Public Function Name()\r\n"
+      "Public Property Let Label(ByVal Text$)\r\n"
+      "Public Property Let Size(ByVal NewSize)\r\n"
+      "Public Property Get Size() As Long\r\n");
+  ASSERT_EQ(members->Count(), 5);
+  EXPECT_EQ(members->Item(4)->ReturnTypeName(), "String") << "a Let's untyped value gives the type";
+  EXPECT_EQ(members->Item(5)->ReturnTypeName(), "Long") << "the Get's type wins";
   EXPECT_EQ(members->Item(1)->ReturnTypeName(), "Long");
   EXPECT_EQ(members->Item(2)->ReturnTypeName(), "Object");
   EXPECT_EQ(members->Item(3)->ReturnTypeName(), "Long");
