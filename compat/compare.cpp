@@ -7,6 +7,7 @@
 
 #include "components/text.h"
 #include "model/constants.h"
+#include "model/type_library.h"
 
 namespace quorvex {
 
@@ -73,10 +74,10 @@ std::string PlainType(const std::string& type, const std::string& library) {
 }
 
 // Whether two type names may name different types. A type of another
-// library that a compiled component cannot name (empty) matches anything.
+// library that a compiled component cannot name matches anything.
 bool TypesDiffer(const std::string& a, const std::string& libraryA, const std::string& b,
                  const std::string& libraryB) {
-  if (a.empty() || b.empty()) return false;
+  if (a == typelib::kUnknownType || b == typelib::kUnknownType) return false;
   return !text::EqualsNoCase(PlainType(a, libraryA), PlainType(b, libraryB));
 }
 

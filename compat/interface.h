@@ -13,7 +13,7 @@ namespace quorvex {
 // side without either model staying bound.
 struct ApiParameter {
   std::string name;
-  std::string type;  // empty: a type of another library that a binary cannot name
+  std::string type;  // "?": a type of another library that a binary cannot name
   std::string defaultValue;
   bool optional = false;
   bool paramArray = false;

@@ -148,6 +148,23 @@ std::string_view CutComment(std::string_view s) {
   return Trim(p == npos ? s : s.substr(0, p));
 }
 
+std::string StringLiteralValue(std::string_view s) {
+  s = Trim(s);
+  if (s.empty() || s.front() != '"') return std::string(s);
+  std::string out;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] != '"') {
+      out.push_back(s[i]);
+    } else if (i + 1 < s.size() && s[i + 1] == '"') {
+      out.push_back('"');
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
 std::string RemoveChar(std::string_view s, char c) {
   std::string out;
   out.reserve(s.size());

@@ -54,6 +54,11 @@ size_t FindCommentStart(std::string_view s);
 // The text before its comment, trimmed (trimmed also without a comment).
 std::string_view CutComment(std::string_view s);
 
+// The value of an attribute or setting as VB wrote it: when `s` (trimmed)
+// begins with a quote, the text up to the closing quote with each doubled
+// quote read as one; else `s` trimmed.
+std::string StringLiteralValue(std::string_view s);
+
 // The text with every `c` removed.
 std::string RemoveChar(std::string_view s, char c);
 // The text with every `from` replaced by `to`.

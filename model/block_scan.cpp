@@ -3,6 +3,7 @@
 #include "components/decoding.h"
 #include "components/text.h"
 #include "model/class_module.h"
+#include "model/module_source.h"
 
 namespace quorvex {
 
@@ -10,51 +11,52 @@ namespace block_scan {
 
 namespace {
 
-constexpr std::string_view kExposed = "Attribute VB_Exposed";
-
 // The lines first..last (0-based, both included) as the block's own list.
-std::shared_ptr<CStringList> BlockLines(const decoding::TextLines& lines, size_t first, size_t last) {
+std::shared_ptr<CStringList> BlockLines(const ModuleSource& lines, size_t first, size_t last) {
   auto block = std::make_shared<CStringList>();
   block->Reserve(last - first + 1);
   for (size_t k = first; k <= last; ++k) block->Add(std::string(lines[k]));
   return block;
 }
 
-// Scans one class file; `exposed` carries over from file to file.
-void ScanFile(const decoding::TextLines& lines, const std::shared_ptr<CClass>& owner, const Keywords& keywords,
-              bool& exposed, const MakeItem& make) {
-  const size_t count = lines.Count();
-  for (size_t i = 0; i < count; ++i) {
-    std::string_view line = lines[i];
-    if (!exposed) {
-      exposed = text::StartsWithNoCase(line, kExposed);
-      continue;
-    }
-    if (!IsHeadLine(line, keywords)) continue;
-    // The end line is the first one after the head. A further head line
-    // before it means this head has none; the scan goes on at that line, so
-    // every line is looked at a bounded number of times.
-    size_t j = i + 1;
-    bool ended = false;
-    for (; j < count; ++j) {
-      std::string_view next = lines[j];
-      if (IsEndLine(next, keywords)) {
-        ended = true;
-        break;
-      }
-      if (IsHeadLine(next, keywords)) break;
-    }
-    if (ended)
-      make(std::string(HeadName(line, keywords)), BlockLines(lines, i, j), owner->File(), static_cast<int32_t>(i + 1),
-           owner);
-    i = ended ? j : j - 1;
+// True when `t` (unindented) begins with `word`, tested on its first letter first.
+bool BeginsWith(std::string_view t, std::string_view word) {
+  return !t.empty() && (t.front() | 0x20) == (word.front() | 0x20) && text::StartsWithKeyword(t, word);
+}
+
+// True when the line, after `access` (when `t` begins with it, or always
+// when `required`), begins with the head keyword.
+bool HeadAfter(std::string_view line, std::string_view access, bool required, const Keywords& keywords) {
+  std::string_view t = text::TrimLeft(line);
+  if (BeginsWith(t, access))
+    t = text::TrimLeft(t.substr(access.size()));
+  else if (required)
+    return false;
+  if (!BeginsWith(t, keywords.head)) return false;
+  // An element or constant named like the keyword, "Type As Long", is no head.
+  std::string_view rest = text::TrimLeft(t.substr(keywords.head.size()));
+  return !text::StartsWithKeyword(rest, "As") && !rest.starts_with("=");
+}
+
+// False only when no line of the file's bytes can be a head line. UTF-8 and
+// Windows-1252 keep ASCII letters, blanks and line ends as the same bytes,
+// so the bytes are looked at as they are; UTF-16 may always hold one.
+bool MayHoldHead(std::string_view bytes, const Keywords& keywords) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  for (size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
+    const size_t end = decoding::FindLineEnd(bytes, start);
+    if (IsHeadLine(bytes.substr(start, end - start), keywords)) return true;
+    start = end + 1;
   }
+  return false;
 }
 
 }  // namespace
 
-bool IsHeadLine(std::string_view line, const Keywords& keywords) {
-  return text::StartsWithKeyword(line, keywords.head);
+bool IsHeadLine(std::string_view line, const Keywords& keywords) { return HeadAfter(line, "Public", false, keywords); }
+
+bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords) {
+  return HeadAfter(line, "Private", true, keywords);
 }
 
 bool IsEndLine(std::string_view line, const Keywords& keywords) {
@@ -66,21 +68,59 @@ bool IsEndLine(std::string_view line, const Keywords& keywords) {
 
 std::string_view HeadName(std::string_view line, const Keywords& keywords) {
   std::string_view t = text::CutComment(line);
-  return t.size() <= keywords.head.size() ? std::string_view() : text::Trim(t.substr(keywords.head.size()));
+  size_t at = text::FindNoCase(t, keywords.head);
+  if (at == text::npos) return {};
+  t = text::Trim(t.substr(at + keywords.head.size()));
+  if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+  return t;
+}
+
+void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
+                const MakeItem& make) {
+  const size_t count = lines.Count();
+  auto isHead = [&](std::string_view line, bool& isPublic) {
+    isPublic = IsHeadLine(line, keywords);
+    return isPublic || (withPrivate && IsPrivateHeadLine(line, keywords));
+  };
+  for (size_t i = lines.Header().codeStart; i < count; ++i) {
+    std::string_view line = lines[i];
+    bool isPublic = false, nextPublic = false;
+    if (!isHead(line, isPublic)) continue;
+    // The end line is the first one after the head. A further head line
+    // before it means this head has none; the scan goes on at that line, so
+    // every line is looked at a bounded number of times.
+    size_t j = i + 1;
+    bool ended = false;
+    for (; j < count; ++j) {
+      std::string_view next = lines[j];
+      if (IsEndLine(next, keywords)) {
+        ended = true;
+        break;
+      }
+      if (isHead(next, nextPublic)) break;
+    }
+    if (ended)
+      make(Block{std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1),
+                 lines.DefTypes(), isPublic});
+    i = ended ? j : j - 1;
+  }
 }
 
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
   if (classes.Count() == 0) classes.Refresh();
-  bool exposed = false;
-  std::string bytes;          // one buffer for every file of the scan
-  decoding::TextLines lines;  // and one for its lines
+  std::string bytes;    // one buffer for every file of the scan
+  ModuleSource lines;   // and one for its lines
   for (const std::shared_ptr<CClass>& cls : classes) {
     decoding::ReadFileBytes(cls->File(), bytes);
-    // Once the exposed line has been seen, a file in which no line can begin
-    // with the head keyword has no block: it is not decoded or split at all.
-    if (exposed && !decoding::MayHoldLineStartingWith(bytes, keywords.head)) continue;
-    lines.LoadBytes(std::move(bytes));
-    ScanFile(lines, cls, keywords, exposed, make);
+    // A file in which no line can be a head line has no block: it is not
+    // decoded or split at all.
+    if (!MayHoldHead(bytes, keywords)) continue;
+    lines.LoadBytes(std::move(bytes), cls->File(), cls->Compile().get());
+    if (!lines.Header().exposed) continue;
+    ScanModule(lines, cls->File(), keywords, false, [&](Block block) {
+      block.owner = cls;
+      make(std::move(block));
+    });
   }
 }
 

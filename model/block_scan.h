@@ -9,35 +9,53 @@
 #include "components/text.h"
 
 namespace quorvex {
+class ModuleSource;
+namespace vb_types {
+class DefTypes;
+}
+}  // namespace quorvex
+
+namespace quorvex {
 
 class CClass;
 class NClasses;
 
 // The one scan behind the public user-defined types and the public
 // enumerations of a project: it finds every block that begins with a head
-// line ("Public Type Name") and ends with an end line ("End Type") in the
-// source files of the classes, and hands each one over to be made an item.
+// line ("Public Type Name", or "Type Name", which VB makes public) and ends
+// with an end line ("End Type") in the source files of the exposed modules,
+// and hands each one over to be made an item.
 namespace block_scan {
 
 struct Keywords {
-  std::string_view head;  // "Public Type", "Public Enum"
+  std::string_view head;  // "Type", "Enum"
   std::string_view end;   // "End Type", "End Enum"
 };
 
-// Makes and appends one item from a block's name, its lines (head line
-// through end line, as they stand in the file), the class file, the 1-based
-// number of the head line in it and the class that declares the block.
-using MakeItem = std::function<void(const std::string& name, std::shared_ptr<CStringList> lines,
-                                    const std::string& file, int32_t line, const std::shared_ptr<CClass>& owner)>;
+// One block found: its name, its lines (head line through end line, as they
+// stand in the file), the module file, the 1-based number of the head line
+// in it, the DefType ranges of the module and the class that declares it.
+struct Block {
+  std::string name;
+  std::shared_ptr<CStringList> lines;
+  std::string file;
+  int32_t line = 0;
+  std::shared_ptr<const vb_types::DefTypes> defTypes;
+  bool isPublic = true;  // false for a "Private" head
+  std::shared_ptr<CClass> owner;  // nullptr for a standard module
+};
+using MakeItem = std::function<void(Block block)>;
 
-// True when `line` is a head line: it begins with the head keyword, which
-// ends at a word end (as the member reader, it looks at the line unindented).
+// True when `line` is a public head line: at any indentation, "Public" or
+// no access keyword, then the head keyword, ending at a word end.
 bool IsHeadLine(std::string_view line, const Keywords& keywords);
+// The same for a "Private" head line.
+bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords);
 // True when `line` is an end line: after the comment is cut and the text
 // trimmed, it begins with the end keyword, ending at a word end.
 bool IsEndLine(std::string_view line, const Keywords& keywords);
 // The name a head line gives: the text after the head keyword, comment cut,
-// trimmed.
+// trimmed, square brackets removed.
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
 
 // Calls `f(line, offset)` for each item line of a block that Scan made: the
@@ -52,13 +70,18 @@ void ForEachItemLine(const CStringList& block, F&& f) {
   }
 }
 
-// Goes through the class files of `classes` (refreshed first when empty) in
-// order, each read once, and calls `make` for every block in file order.
-// Lines are passed over until one beginning "Attribute VB_Exposed" has been
-// seen, once for the whole scan. A head line without an end line after it,
-// before the next head line, gives nothing; the next head line is still
-// found. A failure of `make` ends the scan; what was made stays.
+// Goes through the module files of `classes` (refreshed first when empty) in
+// order, each read once, and calls `make` for every block of the exposed
+// ones (VB_Exposed = True), in file order, from the line after the header's
+// attribute lines. A head line without an end line after it, before the
+// next head line, gives nothing; the next head line is still found. A
+// failure of `make` ends the scan; what was made stays.
 void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make);
+
+// The same for the code of one module already read; `withPrivate` also
+// hands over the blocks of "Private" heads.
+void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
+                const MakeItem& make);
 
 }  // namespace block_scan
 

@@ -55,10 +55,19 @@ TEST(BlockScan, KeywordsEndAtAWordEndAndEndLinesMayBeIndented) {
                             "Private Type Hidden",
                             "  x As Long",
                             "End Type",
+                            "    Type Bare",
+                            "  x As Long",
+                            "End Type",
+                            "Enum [Bracketed Name]",
+                            "  a",
+                            "End Enum",
+                            "\tPrivate Enum Secret",
+                            "  a",
+                            "End Enum",
                         })}});
-  EXPECT_EQ(StructureNames(p), (Names{"Lower", "EndIndented", "Commented", "Spaced"}));
-  EXPECT_EQ(EnumNames(p), (Names{"Tabbed"}));
-  auto spaced = p.project->Structures()->Item(4);
+  EXPECT_EQ(StructureNames(p), (Names{"Lower", "Indented", "EndIndented", "Commented", "Spaced", "Bare"}));
+  EXPECT_EQ(EnumNames(p), (Names{"Tabbed", "Bracketed Name"}));
+  auto spaced = p.project->Structures()->Item(5);
   ASSERT_NE(spaced, nullptr);
   spaced->Elements()->Refresh();
   EXPECT_EQ(spaced->Elements()->Count(), 2) << "\"End Typed\" is no end line";
@@ -82,15 +91,19 @@ TEST(BlockScan, AHeadWithoutEndGivesNothingAndTheNextHeadIsStillFound) {
   EXPECT_EQ(whole->Elements()->Item(1)->Name(), "kept");
 }
 
-TEST(BlockScan, ExposedAttributeIsLookedForOnceForTheWholeScan) {
-  // The first class has its type above the attribute line; the second class
-  // has no attribute line at all and is scanned from its first line.
+// Only exposed modules give structures and enumerations, as the type
+// library holds them; a module's code begins below its attribute lines.
+TEST(BlockScan, OnlyExposedModulesAreScannedFromTheirCode) {
   std::string early = "Public Type Early\r\n  x As Long\r\nEnd Type\r\n" +
                       ClassText("C1", {"Public Type Late", "  x As Long", "End Type"});
+  std::string hidden = ClassText("C2", {"Public Type InPrivate", "  x As Long", "End Type", "Public Enum E2",
+                                        "  a", "End Enum"});
+  hidden.replace(hidden.find("VB_Exposed = True"), 17, "VB_Exposed = False");
   Project p({{"C1", early},
-             {"C2", "Public Type NoHeader\r\n  x As Long\r\nEnd Type\r\nPublic Enum E2\r\n  a\r\nEnd Enum\r\n"}});
-  EXPECT_EQ(StructureNames(p), (Names{"Late", "NoHeader"}));
-  EXPECT_EQ(EnumNames(p), (Names{"E2"}));
+             {"C2", hidden},
+             {"C3", "Public Type NoHeader\r\n  x As Long\r\nEnd Type\r\nPublic Enum E3\r\n  a\r\nEnd Enum\r\n"}});
+  EXPECT_EQ(StructureNames(p), (Names{"Late"}));
+  EXPECT_EQ(EnumNames(p), Names{});
 }
 
 TEST(BlockScan, ClassesInOrderSameNamesKeptMissingFilesPassedOver) {
@@ -128,9 +141,15 @@ TEST(BlockScan, EmptyAndBinaryFilesContributeNothing) {
 }
 
 TEST(BlockScan, LineTests) {
-  const block_scan::Keywords type{"Public Type", "End Type"};
+  const block_scan::Keywords type{"Type", "End Type"};
   EXPECT_TRUE(block_scan::IsHeadLine("Public Type", type));
+  EXPECT_TRUE(block_scan::IsHeadLine("  Type Point", type));
   EXPECT_FALSE(block_scan::IsHeadLine("Public Type_", type));
+  EXPECT_FALSE(block_scan::IsHeadLine("Private Type Hidden", type));
+  EXPECT_FALSE(block_scan::IsHeadLine("Public Types As Long", type));
+  EXPECT_TRUE(block_scan::IsPrivateHeadLine("  Private Type Hidden", type));
+  EXPECT_FALSE(block_scan::IsHeadLine("    Type                As Long", type)) << "an element named Type";
+  EXPECT_FALSE(block_scan::IsHeadLine("    Enum = 4", {"Enum", "End Enum"})) << "a constant named Enum";
   EXPECT_TRUE(block_scan::IsEndLine("End Type'x", type)) << "the comment is cut before the test";
   EXPECT_FALSE(block_scan::IsEndLine("' End Type", type));
   EXPECT_EQ(block_scan::HeadName("Public Type Rect 'a 'b", type), "Rect");

@@ -6,7 +6,12 @@
 #include "components/decoding.h"
 #include "components/path_tools.h"
 #include "components/text.h"
+#include "model/conditional_compilation.h"
+#include "model/doc_comment.h"
 #include "model/member.h"
+#include "model/module_source.h"
+#include "model/module_header.h"
+#include "model/project_file.h"
 #include "model/project.h"
 #include "model/property_table.h"
 
@@ -40,6 +45,7 @@ std::shared_ptr<CProject> CClass::Project() const {
 
 bool CClass::Refresh() {
   if (!Project()) return false;
+  body_read_ = false;
   try {
     ReadHeader();
   } catch (...) {
@@ -47,102 +53,135 @@ bool CClass::Refresh() {
   return true;
 }
 
-namespace {
+std::string CClass::Kind() const { return std::string(KindName(kind_)); }
 
-// True when `line` begins with `attribute` and the four characters from the
-// 1-based position `valueAt` are "True" (the form "Attribute X = True").
-bool IsTrueAttribute(std::string_view line, std::string_view attribute, size_t valueAt) {
-  return text::StartsWithNoCase(line, attribute) && text::EqualsNoCase(text::MidChars(line, valueAt, 4), "True");
+std::string CClass::ProgID() const { return library_ + "." + name_; }
+
+std::string CClass::Implements() const {
+  ReadBody();
+  return implements_;
 }
 
-InstancingConstants InstancingOf(bool exposed, bool creatable, bool global, bool multiUse) {
-  if (!exposed) return clsPrivate;
-  if (!creatable) return clsPublicNotCreatable;
-  if (multiUse) return global ? clsGlobalMultiUse : clsMultiUse;
-  return global ? clsGlobalSingleUse : clsSingleUse;
+std::string CClass::Comment() const {
+  ReadBody();
+  return comment_;
+}
+
+void CClass::ReadBody() const {
+  if (body_read_) return;
+  body_read_ = true;
+  implements_.clear();
+  comment_.clear();
+  try {
+    ModuleSource lines;
+    if (!lines.Load(file_, compile_.get())) return;
+    const size_t start = lines.Header().codeStart;
+    if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
+    for (size_t i = start; i < lines.Count(); ++i) {
+      std::string_view line = text::CutComment(lines[i]);
+      if (!text::StartsWithKeyword(line, "Implements")) continue;
+      if (!implements_.empty()) implements_ += ", ";
+      implements_ += text::Trim(line.substr(10));
+    }
+  } catch (...) {
+    // What was read stays; a file that cannot be read was warned about by ReadHeader.
+  }
+}
+
+namespace {
+
+// A file-only module line gives the file's name without its extension until
+// the header's VB_Name is read.
+std::string FileStem(const std::string& path) {
+  std::string title = PathTools::FileTitle(path);
+  size_t dot = title.rfind('.');
+  return dot == std::string::npos || dot == 0 ? title : title.substr(0, dot);
+}
+
+InstancingConstants InstancingOf(const ModuleHeader& h) {
+  if (!h.exposed) return clsPrivate;
+  if (!h.creatable) return clsPublicNotCreatable;
+  if (h.multiUse) return h.global ? clsGlobalMultiUse : clsMultiUse;
+  return h.global ? clsGlobalSingleUse : clsSingleUse;
 }
 
 }  // namespace
 
-// Instancing and description from the attribute lines among the first 20.
-// A file that cannot be read, or whose head names no module, costs the
-// class its content; the user is told at the project's "Class=" line.
+// Instancing and description from the attribute lines among the first 20
+// (after the form description of a control, page or document, whose name is
+// its VB_Name). A file that cannot be read, or whose head names no module,
+// costs the class its content; the user is told at the project's line.
 void CClass::ReadHeader() {
   decoding::TextLines lines;
   std::string why;
-  if (!lines.LoadHead(file_, 20, &why) && diagnostics_)
+  // A form description has no bound on its length, so such a file is read whole.
+  const bool ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file_, 20, &why) : lines.Load(file_, &why);
+  if (!ok && diagnostics_)
     diagnostics_->Warn(projectFile_, projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
                                                        Quote(name_) + " is not documented");
-  const size_t n = lines.Count();
-  bool exposed = false, creatable = false, global = false, multiUse = false, named = false;
-  for (size_t i = 0; i < n; ++i) {
-    std::string_view line = lines[i];
-    if (!named && text::StartsWithNoCase(line, "Attribute VB_Name")) {
-      named = true;
-      line_ = static_cast<int32_t>(i + 1);
-    }
-    exposed = exposed || IsTrueAttribute(line, "Attribute VB_Exposed", 24);
-    creatable = creatable || IsTrueAttribute(line, "Attribute VB_Creatable", 26);
-    global = global || IsTrueAttribute(line, "Attribute VB_GlobalNameSpace", 32);
-    multiUse = multiUse || (text::FindNoCase(line, "MultiUse") != text::npos && line.find("-1") != std::string_view::npos);
-    if (text::StartsWithNoCase(line, "Attribute VB_Description")) {
-      size_t e = line.find('=');
-      if (e != std::string_view::npos) description_ = text::RemoveChar(text::Trim(line.substr(e + 1)), '"');
-    }
-  }
-  instancing_ = InstancingOf(exposed, creatable, global, multiUse);
-  if (why.empty() && !named && diagnostics_)
-    diagnostics_->Warn(file_, 0, "holds no class module (no \"Attribute VB_Name\" line among its first 20); class " +
-                                     Quote(name_) + " is not documented");
+  const ModuleHeader header = ReadModuleHeader(lines);
+  line_ = header.nameLine;
+  if (header.described) description_ = header.description;  // kept when the line is gone
+  if (kind_ == ProjectModule::Kind::Class)
+    instancing_ = InstancingOf(header);
+  else
+    instancing_ = header.exposed ? clsMultiUse : clsPrivate;
+  if (kind_ != ProjectModule::Kind::Class && header.named && !header.name.empty()) name_ = header.name;
+  if (why.empty() && !header.named && diagnostics_)
+    diagnostics_->Warn(file_, 0,
+                       std::string("holds no class module (no \"Attribute VB_Name\" line among its first 20") +
+                           (kind_ == ProjectModule::Kind::Class ? "" : " after its form description") +
+                           "); class " + Quote(name_) + " is not documented");
 }
 
 namespace {
 
 using Entry = PropertyEntry<CClass>;
-const std::array<Entry, 5> kClassProperties{{
+const std::array<Entry, 9> kClassProperties{{
     {"Members", [](const CClass& c) -> PropertyValue { return ObjectValue(c.Members()); }},
     {"Name", [](const CClass& c) -> PropertyValue { return c.Name(); }},
     {"File", [](const CClass& c) -> PropertyValue { return c.File(); }},
     {"Instancing", [](const CClass& c) -> PropertyValue { return static_cast<int32_t>(c.Instancing()); }},
     {"Description", [](const CClass& c) -> PropertyValue { return c.Description(); }},
+    {"Kind", [](const CClass& c) -> PropertyValue { return c.Kind(); }},
+    {"Implements", [](const CClass& c) -> PropertyValue { return c.Implements(); }},
+    {"ProgID", [](const CClass& c) -> PropertyValue { return c.ProgID(); }},
+    {"Comment", [](const CClass& c) -> PropertyValue { return c.Comment(); }},
 }};
 
 }  // namespace
 
 PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProperty(kClassProperties, *this, name); }
 
-// One class per "Class=<name>; <file>" line of the project file; a line
-// without ";" names no file and is passed over.
+// One class per "Class=<name>; <file>" line of the project file and one per
+// "UserControl=", "PropertyPage=" and "UserDocument=" line, in file order;
+// a class line without ";" names no file and is passed over.
 void NClasses::LoadItems() {
   auto project = Parent();
   if (!project) return;
   Diagnostics& diagnostics = *project->DiagnosticsSink();
-  decoding::TextLines lines;
+  ProjectFile projectFile;
   std::string why;
-  if (!lines.Load(project->File(), &why)) {
+  if (!projectFile.Load(project->File(), &why)) {
     diagnostics.Warn(project->File(), 0, "the project file " + why);
     return;
   }
-  const std::string folder = project->Folder();
-  std::unordered_map<std::string, size_t> named;  // resolved path -> its first line (1-based)
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    std::string_view line = lines[i];
-    if (!text::StartsWithNoCase(line, "Class=")) continue;
-    std::string_view body = line.substr(6);
-    size_t semicolon = body.find(';');
-    if (semicolon == std::string_view::npos) continue;
-    std::string_view name = body.substr(0, semicolon);
-    std::string_view file = body.substr(semicolon + 1);
-    file = text::Trim(file.substr(0, file.find(';')));
-    const int32_t lineNumber = static_cast<int32_t>(i + 1);
-    std::string path = PathTools::ResolvePath(std::string(file), folder);
-    auto [first, added] = named.emplace(path, i + 1);
+  const std::string library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
+  const auto compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
+  std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
+  for (const ProjectModule& module : projectFile.Modules()) {
+    if (module.kind == ProjectModule::Kind::Module) continue;
+    auto [first, added] = named.emplace(module.path, module.line);
     if (!added)
-      diagnostics.Warn(project->File(), lineNumber,
-                       "class file " + Quote(file) + " is named again (first on line " +
+      diagnostics.Warn(project->File(), module.line,
+                       "class file " + Quote(module.written) + " is named again (first on line " +
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
-    item->Init(std::string(name), path, project->File(), lineNumber, project->DiagnosticsSink());
+    item->kind_ = module.kind;
+    item->library_ = library;
+    item->compile_ = compile;
+    item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), module.path,
+               project->File(), module.line, project->DiagnosticsSink());
     item->project_ = project;
     Append(std::move(item));
   }

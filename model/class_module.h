@@ -13,9 +13,11 @@ namespace quorvex {
 
 class CProject;
 class NMembers;
+struct CompileContext;
 
-// One class module of the project: name, source file, instancing,
-// description (from the header) and its public members.
+// One class module of the project, or a user control, property page or user
+// document, read like one: name, source file, instancing, description (from
+// the header) and its public members.
 class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_from_this<CClass> {
  public:
   CClass();
@@ -27,8 +29,11 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
 
   // The public members; empty until Members()->Refresh() reads the source.
   std::shared_ptr<NMembers> Members() const { return members_; }
-  // The name as the project file's "Class=" line gives it.
+  // The name as the project file's "Class=" line gives it; for a control,
+  // page or document its VB_Name (after the first Refresh), else the file name.
   std::string Name() const { return name_; }
+  // "Class", "UserControl", "PropertyPage" or "UserDocument".
+  std::string Kind() const;
   // The full path of the class module's source file.
   std::string File() const { return file_; }
   // The 1-based line of its "Attribute VB_Name" line in File(); 0 until
@@ -37,12 +42,24 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // The project whose "Class=" line named it; nullptr once the project is
   // cleaned up or gone.
   std::shared_ptr<CProject> Project() const;
-  // How the class is exposed; 0 until the first Refresh.
+  // How the class is exposed; 0 until the first Refresh. A public control,
+  // page or document (VB_Exposed = True) is MultiUse, a private one Private.
   InstancingConstants Instancing() const { return instancing_; }
   // The VB_Description of the header; empty without one.
   std::string Description() const { return description_; }
+  // The interfaces its Implements lines name, ", " between them, in file order.
+  std::string Implements() const;
+  // "<library>.<class>": the project's Name= value and the class's name.
+  std::string ProgID() const;
+  // The comment lines directly below the header's attribute lines, cleaned
+  // (see model/doc_comment.h); empty without them.
+  std::string Comment() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
+
+  // What decides the module's conditional compilation branches (the project's CondComp=
+  // constants); the readers of the module's code use it.
+  const std::shared_ptr<const CompileContext>& Compile() const { return compile_; }
 
  private:
   friend class NClasses;
@@ -51,6 +68,8 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   bool Init(const std::string& name, const std::string& file, const std::string& projectFile,
             int32_t projectLine, std::shared_ptr<Diagnostics> diagnostics);
   void ReadHeader();
+  // Reads Implements and Comment from the whole file at their first use.
+  void ReadBody() const;
 
   std::string name_;
   std::string file_;
@@ -59,8 +78,14 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::string projectFile_;
   int32_t projectLine_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
+  ModuleKind kind_ = ModuleKind::Class;
   InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
   std::string description_;
+  std::string library_;  // the project's Name= value
+  std::shared_ptr<const CompileContext> compile_;
+  mutable bool body_read_ = false;
+  mutable std::string implements_;
+  mutable std::string comment_;
   std::shared_ptr<NMembers> members_;
 };
 

@@ -55,6 +55,45 @@ TEST(Classes, ClassLinesOfTheProjectFile) {
   EXPECT_EQ(loaded.classes->Parent(), loaded.project);
 }
 
+// A control, page or document is read like a class: its form description
+// is passed over however long, its name is its VB_Name (else the file's),
+// and it is MultiUse when exposed, Private when not.
+TEST(Classes, ControlsPagesAndDocumentsAreReadLikeClasses) {
+  TempDir dir;
+  std::string form = "VERSION 5.00\r\nObject = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+                     "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\"\r\n"
+                     "Begin VB.UserControl ctlGauge \r\n   ClientHeight = 100\r\n";
+  for (int k = 0; k < 40; ++k) form += "   Begin VB.Label l" + std::to_string(k) + "\r\n      Caption = \"x\"\r\n   End\r\n";
+  form += "End\r\nAttribute VB_Name = \"ctlGauge\"\r\nAttribute VB_Exposed = True\r\n"
+          "Attribute VB_Description = \"A gauge\"\r\nEvent Changed()\r\nPublic Property Get Value() As Long\r\n";
+  WriteFile(dir / "Gauge.ctl", form);
+  WriteFile(dir / "Page.pag", "VERSION 5.00\r\nBegin VB.PropertyPage ppGauge\r\nEnd\r\n"
+                              "Attribute VB_Name = \"ppGauge\"\r\nAttribute VB_Exposed = False\r\n");
+  WriteFile(dir / "Doc.dob", "VERSION 5.00\r\nBegin VB.UserDocument\r\nEnd\r\n");
+  WriteFile(dir / "CA.cls", "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+                            "Attribute VB_Name = \"CA\"\r\nAttribute VB_Creatable = True\r\n"
+                            "Attribute VB_Exposed = True\r\n");
+  Loaded loaded;
+  Load(loaded, dir, "Type=Control\r\nUserControl=Gauge.ctl\r\nClass=CA; CA.cls\r\nPropertyPage=Page.pag\r\n"
+                    "Module=M; M.bas\r\nUserDocument=Doc.dob\r\nUserControl=\r\n");
+  std::vector<std::string> found;
+  for (const auto& c : *loaded.classes) {
+    c->Refresh();
+    found.push_back(c->Name() + "|" + c->Kind() + "|" + std::to_string(c->Instancing()) + "|" + c->Description());
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"ctlGauge|UserControl|5|A gauge", "CA|Class|5|", "ppGauge|PropertyPage|1|",
+                                              "Doc|UserDocument|1|"}));
+  EXPECT_EQ(loaded.classes->Item(1)->GetPropertyText("kind"), "UserControl");
+  auto members = loaded.classes->Item(1)->Members();
+  members->Refresh();
+  ASSERT_EQ(members->Count(), 2);
+  EXPECT_EQ(members->Item(1)->Signature(), "Event Changed()");
+  std::vector<std::string> warned;
+  for (const auto& w : loaded.project->Warnings()) warned.push_back(w.text);
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_NE(warned[0].find("after its form description); class \"Doc\""), std::string::npos) << warned[0];
+}
+
 TEST(Classes, CollectionBehaviour) {
   TempDir dir;
   Loaded loaded;
@@ -137,14 +176,14 @@ TEST(Classes, DescriptionFromTheHeader) {
   Load(loaded, dir, "Class=CA; CA.cls\r\n");
   auto cls = loaded.classes->Item(1);
   cls->Refresh();
-  EXPECT_EQ(cls->Description(), "A circle = round");
+  EXPECT_EQ(cls->Description(), "A \"circle\" = round");
   WriteFile(dir / "CA.cls", "Attribute VB_Exposed = True\r\n");
   cls->Refresh();
-  EXPECT_EQ(cls->Description(), "A circle = round");  // kept when the line is gone
+  EXPECT_EQ(cls->Description(), "A \"circle\" = round");  // kept when the line is gone
   std::filesystem::remove(dir / "CA.cls");
   cls->Refresh();
   EXPECT_EQ(cls->Instancing(), clsPrivate);
-  EXPECT_EQ(cls->GetPropertyText("description"), "A circle = round");
+  EXPECT_EQ(cls->GetPropertyText("description"), "A \"circle\" = round");
   EXPECT_EQ(cls->GetPropertyText("INSTANCING"), "1");
   EXPECT_EQ(cls->GetPropertyText("Name"), "CA");
   EXPECT_EQ(cls->GetPropertyText("File"), dir / "CA.cls");

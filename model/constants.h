@@ -37,6 +37,9 @@ enum MemberTypeConstants : int32_t {
   mbrEvent = 6,
 };
 
+// What a module line of the project file names.
+enum class ModuleKind : int32_t { Class, Module, UserControl, PropertyPage, UserDocument };
+
 // How a parameter is passed.
 enum ArgModeConstants : int32_t {
   prmByVal = 1,

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
+
+#include "components/text.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
@@ -77,7 +81,7 @@ int DigitValue(char c) {
 }
 
 // Recursive descent over the text, one level per VB precedence step, from
-// the loosest: Xor, Or, And, Not, + -, Mod, \, * /, unary - +, ^.
+// the loosest: Xor, Or, And, Not, comparisons, + -, Mod, \, * /, unary - +, ^.
 class Parser {
  public:
   Parser(std::string_view text, const NameLookup& lookup) : s_(text), lookup_(lookup) {}
@@ -154,12 +158,35 @@ class Parser {
   Result Not() {
     Level level(depth_);
     if (Deep()) return std::nullopt;
-    if (!TakeWord("Not")) return Add();
+    if (!TakeWord("Not")) return Compare();
     Result r = Not();
     if (!r) return std::nullopt;
     auto x = AsLong(*r);
     if (!x) return std::nullopt;
     return Integer(~*x);
+  }
+
+  // = <> < > <= >=, left to right; True is -1, False 0.
+  Result Compare() {
+    Result left = Add();
+    while (left) {
+      SkipBlanks();
+      std::string_view rest = s_.substr(pos_);
+      std::string_view op;
+      for (std::string_view candidate : {"<>", "<=", ">=", "=", "<", ">"})
+        if (rest.starts_with(candidate)) {
+          op = candidate;
+          break;
+        }
+      if (op.empty()) break;
+      pos_ += op.size();
+      Result right = Add();
+      if (!right) return std::nullopt;
+      double x = AsDouble(*left), y = AsDouble(*right);
+      bool r = op == "=" ? x == y : op == "<>" ? x != y : op == "<" ? x < y : op == ">" ? x > y : op == "<=" ? x <= y : x >= y;
+      left = Integer(r ? -1 : 0);
+    }
+    return left;
   }
 
   static Result Arith(const Num& a, const Num& b, char op) {
@@ -365,6 +392,12 @@ class Parser {
   Result Name() {
     size_t start = pos_;
     while (pos_ < s_.size() && IsNameChar(s_[pos_])) ++pos_;
+    // "EnumName.Constant" is looked up whole.
+    if (pos_ + 1 < s_.size() && s_[pos_] == '.' && IsNameStart(s_[pos_ + 1])) {
+      ++pos_;
+      while (pos_ < s_.size() && IsNameChar(s_[pos_])) ++pos_;
+      return Lookup(s_.substr(start, pos_ - start));
+    }
     std::string_view name = s_.substr(start, pos_ - start);
     if (IsWord(name, "True")) return Integer(-1);
     if (IsWord(name, "False")) return Integer(0);
@@ -400,6 +433,67 @@ std::optional<int32_t> Evaluate(std::string_view text, const NameLookup& lookup)
   } catch (...) {
     return std::nullopt;
   }
+}
+
+ConstantParts SplitConstant(std::string_view line) {
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return {text::Trim(line), {}, false};
+  return {text::Trim(line.substr(0, eq)), text::Trim(line.substr(eq + 1)), true};
+}
+
+namespace {
+
+// The constants of one enumeration numbered so far, found by name (letter
+// case ignored). The index by folded name is built only when a value text
+// names a constant, so plain enumerations pay nothing for it.
+class EarlierConstants {
+ public:
+  explicit EarlierConstants(const std::vector<NumberedConstant>& done) : done_(done) {}
+
+  std::optional<std::optional<int32_t>> Find(std::string_view name) {
+    for (; indexed_ < done_.size(); ++indexed_) index_[text::Fold(vb_types::BareName(done_[indexed_].parts.name))] = indexed_;
+    auto it = index_.find(text::Fold(name));
+    if (it == index_.end()) return std::nullopt;
+    const NumberedConstant& c = done_[it->second];
+    return c.known ? std::optional<int32_t>(c.value) : std::nullopt;
+  }
+
+ private:
+  const std::vector<NumberedConstant>& done_;
+  std::unordered_map<std::string, size_t> index_;
+  size_t indexed_ = 0;
+};
+
+}  // namespace
+
+std::vector<NumberedConstant> NumberConstants(const std::vector<std::string_view>& lines, const NameLookup& outer) {
+  std::vector<NumberedConstant> done;
+  done.reserve(lines.size());
+  EarlierConstants earlier(done);
+  // An earlier constant of the enumeration hides any other of its name.
+  const NameLookup lookup = [&](std::string_view name) -> std::optional<int32_t> {
+    if (auto found = earlier.Find(name)) return *found;
+    return outer ? outer(name) : std::nullopt;
+  };
+  int64_t counter = 0;
+  bool counterKnown = true;
+  for (std::string_view line : lines) {
+    NumberedConstant c;
+    c.parts = SplitConstant(line);
+    std::optional<int32_t> value;
+    if (c.parts.has_value) {
+      value = Evaluate(c.parts.value_text, lookup);
+      c.known = value.has_value();
+    } else {
+      if (counter <= kLongMax) value = static_cast<int32_t>(counter);
+      c.known = counterKnown && value.has_value();
+    }
+    c.value = value.value_or(0);
+    counter = static_cast<int64_t>(c.value) + 1;
+    counterKnown = c.known;
+    done.push_back(c);
+  }
+  return done;
 }
 
 }  // namespace enum_value

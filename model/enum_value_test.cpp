@@ -69,6 +69,9 @@ TEST(EnumValue, OperatorsFollowVbPrecedence) {
       {"7 / 2", 4}, {"5 / 2", 2}, {"1 / 3 * 3", 1}, {"10 ^ 10 / 10 ^ 5", 100000},
       {"2.5 And 3", 2}, {"3000000000 - 1000000000", 2000000000},
       {"-+-1", 1}, {"2 * -3", -6}, {"((((((x))))))", 7},
+      // Comparisons bind looser than arithmetic, tighter than Not.
+      {"1 < 2", -1}, {"1 = 1", -1}, {"2 <> 2", 0}, {"1 + 1 = 2", -1}, {"x >= 8", 0}, {"x <= 7", -1},
+      {"Not x <> 0", 0}, {"(x <> 0) And 1", 1}, {"3 > 2 > 1", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Eval(c.text), c.value) << c.text;
@@ -82,7 +85,7 @@ TEST(EnumValue, WhatCannotBeWorkedOutGivesNothing) {
       "2147483648", "2147483647 + 1", "-&H80000000", "&H80000000 \\ -1", "65536 * 65536",
       "10 ^ 10", "10 ^ 400", "1E400", "(-8) ^ 0.5", "&H100000000", "40000%", "1.5&",
       "(1", "1)", "1 +", "Not", "1 2", "[_First", "[]", "&H", "&HG", "&Q1", "12abc",
-      "And 1", "1 < 2", "1 = 1", "fread",  // the lookup decides about letter case
+      "And 1", "1 <", "= 1", "fread",  // the lookup decides about letter case
   };
   for (const char* text : cases) {
     EXPECT_EQ(Eval(text), std::nullopt) << text;

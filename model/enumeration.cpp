@@ -8,65 +8,20 @@
 #include "components/text.h"
 #include "model/block_scan.h"
 #include "model/class_module.h"
+#include "model/conditional_compilation.h"
 #include "model/enum_value.h"
+#include "model/named_values.h"
+#include "model/project_file.h"
 #include "model/project.h"
 #include "model/property_table.h"
 #include "model/vb_constants.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
 namespace {
 
-constexpr block_scan::Keywords kEnumKeywords{"Public Enum", "End Enum"};
-
-// The name and the value text of a constant line: the text before and after
-// its first "=", each trimmed; no value text without "=".
-struct ConstantParts {
-  std::string_view name;
-  std::string_view value_text;
-  bool has_value = false;
-};
-
-ConstantParts SplitConstant(std::string_view signature) {
-  size_t eq = signature.find('=');
-  if (eq == std::string_view::npos) return {text::Trim(signature), {}, false};
-  return {text::Trim(signature.substr(0, eq)), text::Trim(signature.substr(eq + 1)), true};
-}
-
-// "[_First]" and "_First" name the same constant.
-std::string_view WithoutBrackets(std::string_view name) {
-  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') return name.substr(1, name.size() - 2);
-  return name;
-}
-
-// The constants of one enumeration read so far, found by name (letter case
-// ignored). The index by folded name is built only when a value text names
-// a constant, so plain enumerations pay nothing for it.
-class EarlierConstants {
- public:
-  // `name` must stay valid while this lives (it points into the block's lines).
-  void Add(std::string_view name, std::optional<int32_t> value) {
-    entries_.push_back({WithoutBrackets(name), value});
-  }
-
-  // The value of the latest constant so named; nullopt when there is none or
-  // its value could not be worked out.
-  std::optional<int32_t> Find(std::string_view name) {
-    for (; indexed_ < entries_.size(); ++indexed_) index_[text::Fold(entries_[indexed_].name)] = indexed_;
-    auto it = index_.find(text::Fold(name));
-    if (it == index_.end()) return std::nullopt;
-    return entries_[it->second].value;
-  }
-
- private:
-  struct Entry {
-    std::string_view name;
-    std::optional<int32_t> value;
-  };
-  std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> index_;
-  size_t indexed_ = 0;
-};
+constexpr block_scan::Keywords kEnumKeywords{"Enum", "End Enum"};
 
 }  // namespace
 
@@ -105,7 +60,7 @@ PropertyValue CEnum::GetProperty(std::string_view name) const {
 
 std::string CConstant::Name() const {
   try {
-    return std::string(SplitConstant(signature_).name);
+    return std::string(vb_types::BareName(enum_value::SplitConstant(signature_).name));
   } catch (...) {
     return {};
   }
@@ -113,25 +68,27 @@ std::string CConstant::Name() const {
 
 std::string CConstant::ValueText() const {
   try {
-    return std::string(SplitConstant(signature_).value_text);
+    return std::string(enum_value::SplitConstant(signature_).value_text);
   } catch (...) {
     return {};
   }
 }
 
-bool CConstant::Init(const std::string& signature, int32_t value) {
+bool CConstant::Init(const std::string& signature, int32_t value, bool known) {
   if (signature.empty()) return false;
   signature_ = signature;
   value_ = value;
+  value_known_ = known;
   return true;
 }
 
 PropertyValue CConstant::GetProperty(std::string_view name) const {
-  static const std::array<PropertyEntry<CConstant>, 4> table = {{
+  static const std::array<PropertyEntry<CConstant>, 5> table = {{
       {"Signature", [](const CConstant& c) -> PropertyValue { return c.Signature(); }},
       {"Name", [](const CConstant& c) -> PropertyValue { return c.Name(); }},
       {"Value", [](const CConstant& c) -> PropertyValue { return c.Value(); }},
       {"ValueText", [](const CConstant& c) -> PropertyValue { return c.ValueText(); }},
+      {"ValueKnown", [](const CConstant& c) -> PropertyValue { return c.ValueKnown(); }},
   }};
   return ReadProperty(table, *this, name);
 }
@@ -139,52 +96,51 @@ PropertyValue CConstant::GetProperty(std::string_view name) const {
 void NEnums::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
-  block_scan::Scan(*project->Classes(), kEnumKeywords,
-                   [this, &project](const std::string& name, std::shared_ptr<CStringList> lines,
-                                    const std::string& file, int32_t line, const std::shared_ptr<CClass>& owner) {
-                     auto enumeration = std::make_shared<CEnum>();
-                     enumeration->Init(name, std::move(lines), file, line, project->DiagnosticsSink());
-                     enumeration->class_ = owner;
-                     Append(std::move(enumeration));
-                   });
+  ProjectFile projectFile;
+  projectFile.Load(project->File());
+  auto named = std::make_shared<NamedValues>(
+      projectFile.Modules(), CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink()));
+  block_scan::Scan(*project->Classes(), kEnumKeywords, [this, &project, &named](block_scan::Block block) {
+    auto enumeration = std::make_shared<CEnum>();
+    enumeration->Init(block.name, std::move(block.lines), block.file, block.line, project->DiagnosticsSink());
+    enumeration->named_values_ = named;
+    enumeration->class_ = block.owner;
+    Append(std::move(enumeration));
+  });
 }
 
-// Numbers the constants as VB does: a constant without a value takes the
-// counter, and after every constant the counter is its value + 1. A value
-// that cannot be worked out gives 0 and the numbering goes on from there.
+// Numbers the constants as VB does (enum_value::NumberConstants); a value
+// that cannot be worked out gives 0, a warning, and the numbering goes on
+// from there.
 void NConstants::LoadItems() {
   std::shared_ptr<CEnum> enumeration = Parent();
   if (!enumeration || !enumeration->Lines() || !enumeration->Class()) return;
-  std::shared_ptr<CStringList> lines = enumeration->Lines();
-  EarlierConstants earlier;
-  // Constants of the enumeration come first; VB's own constants after them.
-  const enum_value::NameLookup lookup = [&earlier](std::string_view name) {
-    std::optional<int32_t> value = earlier.Find(name);
-    return value ? value : VbConstant(name);
-  };
-  int64_t counter = 0;
-  block_scan::ForEachItemLine(*lines, [&](std::string_view line, int32_t offset) {
-    ConstantParts parts = SplitConstant(line);
-    std::optional<int32_t> value;
-    if (parts.has_value) {
-      value = enum_value::Evaluate(parts.value_text, lookup);
-      if (!value && enumeration->diagnostics_)
-        enumeration->diagnostics_->Warn(enumeration->file_, enumeration->line_ + offset,
-                                        "the value of " + Quote(parts.name) + " in enumeration " +
-                                            Quote(enumeration->name_) + " cannot be worked out from " +
-                                            Quote(parts.value_text) + "; it is written as 0");
-    } else if (counter <= std::numeric_limits<int32_t>::max()) {
-      value = static_cast<int32_t>(counter);
-    }
-    counter = static_cast<int64_t>(value.value_or(0)) + 1;
-    auto constant = std::make_shared<CConstant>();
-    constant->Init(std::string(line), value.value_or(0));
-    constant->enum_ = enumeration;
-    constant->file_ = enumeration->file_;
-    constant->line_ = enumeration->line_ + offset;
-    Append(std::move(constant));
-    earlier.Add(parts.name, value);
+  std::vector<std::string_view> lines;
+  std::vector<int32_t> offsets;
+  block_scan::ForEachItemLine(*enumeration->Lines(), [&](std::string_view line, int32_t offset) {
+    lines.push_back(line);
+    offsets.push_back(offset);
   });
+  const std::shared_ptr<NamedValues>& named = enumeration->named_values_;
+  const std::string& file = enumeration->file_;
+  const enum_value::NameLookup outer = [&named, &file](std::string_view name) {
+    return named ? named->Find(name, file) : VbConstant(name);
+  };
+  auto numbered = enum_value::NumberConstants(lines, outer);
+  for (size_t k = 0; k < numbered.size(); ++k) {
+    const auto& c = numbered[k];
+    if (c.parts.has_value && !c.known && enumeration->diagnostics_)
+      enumeration->diagnostics_->Warn(file, enumeration->line_ + offsets[k],
+                                      "the value of " + Quote(c.parts.name) + " in enumeration " +
+                                          Quote(enumeration->name_) + " cannot be worked out from " +
+                                          Quote(c.parts.value_text) + "; it is written as 0");
+    auto constant = std::make_shared<CConstant>();
+    constant->Init(std::string(lines[k]), c.value, c.known);
+    constant->enum_ = enumeration;
+    constant->file_ = file;
+    constant->line_ = enumeration->line_ + offsets[k];
+    Append(std::move(constant));
+  }
 }
 
 }  // namespace quorvex

@@ -15,6 +15,7 @@ namespace quorvex {
 class CClass;
 class CProject;
 class NConstants;
+class NamedValues;
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
 class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
@@ -50,6 +51,7 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   int32_t line_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
   std::weak_ptr<CClass> class_;
+  std::shared_ptr<NamedValues> named_values_;  // shared by the project's enumerations
 };
 
 // One constant of an enumeration with its value.
@@ -57,10 +59,14 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
  public:
   // The constant's line, comment cut, trimmed, e.g. "Red = 2".
   std::string Signature() const { return signature_; }
-  // The text before "=" (the whole line without one), trimmed: "Red" above.
+  // The text before "=" (the whole line without one), trimmed, without
+  // square brackets: "Red" above.
   std::string Name() const;
   // The value written after "=", or the number VB gives a constant without one.
   int32_t Value() const { return value_; }
+  // False when the value could not be worked out (Value() is then 0), also
+  // for a constant numbered on from such a one.
+  bool ValueKnown() const { return value_known_; }
   // The value text as written after "=", trimmed; empty without "=".
   std::string ValueText() const;
   // The enumeration it belongs to; nullptr once that is gone or no longer
@@ -74,13 +80,14 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
 
  private:
   friend class NConstants;
-  bool Init(const std::string& signature, int32_t value);
+  bool Init(const std::string& signature, int32_t value, bool known);
 
   std::string signature_;
   int32_t value_ = 0;
   std::weak_ptr<CEnum> enum_;
   std::string file_;
   int32_t line_ = 0;
+  bool value_known_ = true;
 };
 
 // The public enumerations of all class modules of a project.

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "block_test_project.h"
+#include "model/project.h"
 #include "model/structure.h"
+#include "temp_dir.h"
 
 using namespace quorvex;
 
@@ -52,7 +54,7 @@ TEST(Enumerations, ValuesAreWorkedOutFromEarlierConstants) {
                    "fHighLong=32768 [&H8000&]", "fNeg=-32768 [-fHighLong]", "fNext=-32767 []",
                    "fMask=252 [Not fBoth And &HFF]"}));
   EXPECT_EQ(ConstantsOf({"[_First] = 1", "Middle", "[_Last] = [_First] + 5", "Again = _last * 2"}),
-            (Lines{"[_First]=1 [1]", "Middle=2 []", "[_Last]=6 [[_First] + 5]", "Again=12 [_last * 2]"}));
+            (Lines{"_First=1 [1]", "Middle=2 []", "_Last=6 [[_First] + 5]", "Again=12 [_last * 2]"}));
   EXPECT_EQ(ConstantsOf({"Größe = 4", "Mehr = GRÖßE * 2"}),
             (Lines{"Größe=4 [4]", "Mehr=8 [GRÖßE * 2]"}));
 }
@@ -69,6 +71,48 @@ TEST(Enumerations, VbOwnConstantsHaveTheirValuesUnlessAConstantOfTheSameNameCame
             (Lines{"eBase=-2147217408 [vbObjectError + &H1000&]", "eNext=-2147217407 []",
                    "eColour=16711935 [VBRED Or vbBlue]"}));
   EXPECT_EQ(ConstantsOf({"vbRed = 7", "mine = vbRed + 1"}), (Lines{"vbRed=7 [7]", "mine=8 [vbRed + 1]"}));
+}
+
+// Names from elsewhere in the project, resolved as VB resolves them: other
+// enumerations (bare or qualified, also of a private class), Const lines of
+// the same module and public ones of standard modules, VB's own constants.
+TEST(Enumerations, ValuesResolveNamesOfTheWholeProject) {
+  quorvex_test::TempDir dir;
+  quorvex_test::WriteFile(dir / "P.vbp", "Type=OleDll\r\nClass=CA; CA.cls\r\nClass=CB; CB.cls\r\n"
+                                         "Module=mdConst; mdConst.bas\r\n");
+  quorvex_test::WriteFile(
+      dir / "CA.cls",
+      ClassText("CA", {"Private Const LOCAL_C As Long = 40, OTHER_C = LOCAL_C + 2", "Public Enum Errs",
+                       "  eBase = ErrBase", "  eNext", "  eQualified = Other.oTwo", "  eBare = oOne",
+                       "  eLocal = OTHER_C", "  eVb = vbKeyA + vbYesNo + vbQuestion", "  eType = vbString Or vbArray",
+                       "  eTrue = True", "  eHidden = Hidden", "  eInner = Inner", "  eAfter", "  eLoop = Loop2.b",
+                       "End Enum", "Enum Loop1", "  a = Loop2.b", "End Enum", "Private Enum Loop2", "  b = Loop1.a",
+                       "End Enum"}));
+  std::string cb = ClassText("CB", {"Public Enum Other", "  oOne = 1", "  oTwo", "End Enum"});
+  cb.replace(cb.find("VB_Exposed = True"), 17, "VB_Exposed = False");
+  quorvex_test::WriteFile(dir / "CB.cls", cb);
+  quorvex_test::WriteFile(dir / "mdConst.bas",
+                          "Attribute VB_Name = \"mdConst\"\r\nOption Explicit\r\n"
+                          "Public Const ErrBase As Long = vbObjectError + 512 ' the base\r\n"
+                          "Private Const Hidden = 5\r\nPublic Sub Go()\r\n  Const Inner = 9\r\nEnd Sub\r\n");
+  auto project = std::make_shared<CProject>();
+  project->ConstructObject(dir / "P.vbp");
+  project->Enums()->Refresh();
+  ASSERT_EQ(project->Enums()->Count(), 2) << "the private class documents no enumeration";
+  auto errs = project->Enums()->Item(1);
+  errs->Constants()->Refresh();
+  Lines found;
+  for (const auto& c : *errs->Constants())
+    found.push_back(c->Name() + "=" + std::to_string(c->Value()) + (c->ValueKnown() ? "" : " unknown"));
+  EXPECT_EQ(found, (Lines{"eBase=-2147220992", "eNext=-2147220991", "eQualified=2", "eBare=1", "eLocal=42",
+                          "eVb=101", "eType=8200", "eTrue=-1", "eHidden=0 unknown", "eInner=0 unknown",
+                          "eAfter=1 unknown", "eLoop=0 unknown"}));
+  EXPECT_EQ(errs->Constants()->Item(1)->GetPropertyText("ValueKnown"), "True");
+  EXPECT_EQ(errs->Constants()->Item(9)->GetPropertyText("ValueKnown"), "False");
+  std::vector<std::string> warned;
+  for (const auto& w : project->Warnings()) warned.push_back(w.text.substr(0, w.text.find(" in enumeration")));
+  EXPECT_EQ(warned, (Lines{"the value of \"eHidden\"", "the value of \"eInner\"", "the value of \"eLoop\""}));
+  project->CleanUp();
 }
 
 TEST(Enumerations, HugeAndHostileValueTextsAreKept) {

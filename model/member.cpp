@@ -7,6 +7,7 @@
 #include "model/parameter.h"
 #include "model/property_table.h"
 #include "model/signature_text.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
@@ -39,15 +40,17 @@ std::shared_ptr<CClass> CMember::Class() const {
 
 // The text between the keyword and the opening parenthesis; without a
 // parenthesis (an event declared without one) the word after the keyword.
-std::string CMember::Name() const {
+std::string_view CMember::WrittenName() const {
   std::string_view s = signature_;
   size_t start = signature_text::NameStart(s);
   size_t open = s.find('(', start);
-  if (open != std::string_view::npos) return std::string(s.substr(start, open - start));
+  if (open != std::string_view::npos) return text::Trim(s.substr(start, open - start));
   size_t end = start;
   while (end < s.size() && !text::IsBlank(s[end])) ++end;
-  return std::string(s.substr(start, end - start));
+  return s.substr(start, end - start);
 }
+
+std::string CMember::Name() const { return std::string(vb_types::BareName(WrittenName())); }
 
 // The type of the As clause after the parameter list's closing parenthesis,
 // "New " dropped; empty without such a clause and for subs and events.
@@ -57,7 +60,8 @@ std::string CMember::ReturnTypeName() const {
   auto list = signature_text::FindList(s, signature_text::NameStart(s));
   if (list.open == signature_text::npos || !list.closed) return {};
   std::string_view rest = text::Trim(s.substr(list.close + 1));
-  if (!text::StartsWithKeyword(rest, "As")) return {};
+  if (!text::StartsWithKeyword(rest, "As"))
+    return value_type_.empty() ? std::string(vb_types::ImplicitType(WrittenName(), def_types_.get())) : value_type_;
   std::string_view type = text::Trim(rest.substr(2));
   if (text::StartsWithKeyword(type, "New")) type = text::Trim(type.substr(3));
   return std::string(type);
@@ -66,7 +70,7 @@ std::string CMember::ReturnTypeName() const {
 namespace {
 
 using Entry = PropertyEntry<CMember>;
-const std::array<Entry, 8> kMemberProperties{{
+const std::array<Entry, 9> kMemberProperties{{
     {"Parameters", [](const CMember& m) -> PropertyValue { return ObjectValue(m.Parameters()); }},
     {"Signature", [](const CMember& m) -> PropertyValue { return m.Signature(); }},
     {"Name", [](const CMember& m) -> PropertyValue { return m.Name(); }},
@@ -75,6 +79,7 @@ const std::array<Entry, 8> kMemberProperties{{
     {"UserMemID", [](const CMember& m) -> PropertyValue { return m.UserMemID(); }},
     {"MemberFlags", [](const CMember& m) -> PropertyValue { return m.MemberFlags(); }},
     {"Description", [](const CMember& m) -> PropertyValue { return m.Description(); }},
+    {"Comment", [](const CMember& m) -> PropertyValue { return m.Comment(); }},
 }};
 
 }  // namespace

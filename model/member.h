@@ -12,6 +12,9 @@ namespace quorvex {
 
 class CClass;
 class NParameters;
+namespace vb_types {
+class DefTypes;
+}
 
 // One public member of a class module: function, sub, event, property or
 // public variable. Name and return type are derived from the signature.
@@ -25,11 +28,14 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   // The declaration without "Public ", normalised for properties and
   // variables, e.g. "Function Area(ByVal r As Double) As Double".
   std::string Signature() const { return signature_; }
-  // The name, read from the signature at each call, e.g. "Area".
+  // The name, read from the signature at each call, e.g. "Area"; without
+  // square brackets or a type suffix.
   std::string Name() const;
   // The kind of member; 0 when the reader refused the signature.
   MemberTypeConstants MemberType() const { return member_type_; }
-  // The return type from the signature, e.g. "Double"; empty for subs and events.
+  // The return type from the signature, e.g. "Double"; without "As" the
+  // type VB gives the name (suffix, DefType range, else Variant); empty for
+  // subs and events.
   std::string ReturnTypeName() const;
   // The values of the member's attribute lines VB_UserMemId (or
   // VB_VarUserMemId), VB_MemberFlags (or VB_VarMemberFlags) and
@@ -44,17 +50,27 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   // property, its first procedure).
   std::string File() const { return file_; }
   int32_t Line() const { return line_; }
+  // The comment that documents the declaration (see model/doc_comment.h).
+  std::string Comment() const { return comment_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
  private:
   friend class NMembers;
+  friend class NParameters;
   bool Init(const std::string& signature, MemberTypeConstants memberType);
   void SetMemberType(MemberTypeConstants memberType) { member_type_ = memberType; }
+  void SetSignature(std::string signature) { signature_ = std::move(signature); }
+  void SetDefTypes(std::shared_ptr<const vb_types::DefTypes> defTypes) { def_types_ = std::move(defTypes); }
+  // The type of an untyped value parameter when the signature is a Let's or Set's.
+  void SetValueType(std::string type) { value_type_ = std::move(type); }
+  // The raw name as the signature writes it, e.g. "Area$" or "[_Item]".
+  std::string_view WrittenName() const;
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
   void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
   void SetDescription(std::string value) { description_ = std::move(value); }
   void SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line);
+  void SetComment(std::string value) { comment_ = std::move(value); }
 
   std::shared_ptr<NParameters> parameters_;
   std::string signature_;
@@ -65,6 +81,9 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::weak_ptr<CClass> class_;
   std::string file_;
   int32_t line_ = 0;
+  std::string comment_;
+  std::string value_type_;
+  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
 };
 
 // The public members of one class module, read from its source file.

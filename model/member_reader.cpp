@@ -7,15 +7,22 @@
 
 #include "components/decoding.h"
 #include "components/text.h"
+#include "model/block_scan.h"
 #include "model/class_module.h"
+#include "model/doc_comment.h"
 #include "model/member.h"
+#include "model/module_source.h"
 #include "model/signature_text.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
 namespace {
 
 using std::string_view;
+
+constexpr block_scan::Keywords kTypeBlock{"Type", "End Type"};
+constexpr block_scan::Keywords kEnumBlock{"Enum", "End Enum"};
 
 enum class DeclKind { None, Function, Sub, Event, Property, Variable };
 
@@ -24,17 +31,59 @@ struct Declaration {
   string_view rest;  // the line after "Public " (and "Static ")
 };
 
-// Classifies a line by its leading keywords, each ending at a word end. An
-// indented line is no declaration.
+// A cheap first test: the line's first word is one of the keywords a
+// declaration can begin with, so most lines of a body are passed over on
+// the length and letters of one word.
+bool MayBeginDeclaration(string_view t) {
+  size_t n = 0;
+  while (n < t.size() && !text::IsBlank(t[n])) ++n;
+  string_view word = t.substr(0, n);
+  switch (n) {
+    case 3: return text::EqualsNoCase(word, "Sub");
+    case 5: return text::EqualsNoCase(word, "Event");
+    case 6:
+      return text::EqualsNoCase(word, "Public") || text::EqualsNoCase(word, "Friend") ||
+             text::EqualsNoCase(word, "Static");
+    case 7: return text::EqualsNoCase(word, "Private");
+    case 8: return text::EqualsNoCase(word, "Function") || text::EqualsNoCase(word, "Property");
+    default: return false;
+  }
+}
+
+bool StartsWithAccess(string_view line) {
+  string_view t = text::TrimLeft(line);
+  return text::StartsWithKeyword(t, "Public") || text::StartsWithKeyword(t, "Private") ||
+         text::StartsWithKeyword(t, "Friend");
+}
+
+// The keywords of the Type or Enum block that `line` opens, or nullptr.
+const block_scan::Keywords* BlockHead(string_view line) {
+  string_view t = text::TrimLeft(line);
+  const char first = t.empty() ? '\0' : static_cast<char>(t.front() | 0x20);
+  if (first != 'p' && first != 't' && first != 'e') return nullptr;  // most lines, cheaply
+  for (const block_scan::Keywords* k : {&kTypeBlock, &kEnumBlock})
+    if (block_scan::IsHeadLine(line, *k) || block_scan::IsPrivateHeadLine(line, *k)) return k;
+  return nullptr;
+}
+
+// Classifies a line by its leading keywords, each ending at a word end, at
+// any indentation. A procedure or event without an access keyword is
+// public, as VB makes it; a variable is a member only when "Public" says so.
 Declaration Classify(string_view line) {
   Declaration d;
-  if (!text::StartsWithKeyword(line, "Public")) return d;
-  string_view rest = text::TrimLeft(line.substr(6));
+  string_view rest = text::TrimLeft(line);
+  if (!MayBeginDeclaration(rest)) return d;
+  const bool isPublic = text::StartsWithKeyword(rest, "Public");
+  if (isPublic)
+    rest = text::TrimLeft(rest.substr(6));
+  else if (text::StartsWithKeyword(rest, "Private") || text::StartsWithKeyword(rest, "Friend"))
+    return d;
   if (text::StartsWithKeyword(rest, "Static")) {
     string_view after = text::TrimLeft(rest.substr(6));
-    if (text::StartsWithKeyword(after, "Function") || text::StartsWithKeyword(after, "Sub") ||
-        text::StartsWithKeyword(after, "Property"))
-      rest = after;
+    if (!text::StartsWithKeyword(after, "Function") && !text::StartsWithKeyword(after, "Sub") &&
+        !text::StartsWithKeyword(after, "Property"))
+      return d;  // a Static variable lives in a procedure
+    rest = after;
   }
   d.rest = rest;
   if (text::StartsWithKeyword(rest, "Function"))
@@ -45,7 +94,7 @@ Declaration Classify(string_view line) {
     d.kind = DeclKind::Event;
   else if (text::StartsWithKeyword(rest, "Property"))
     d.kind = DeclKind::Property;
-  else if (text::StartsWithKeyword(rest, "Type") || text::StartsWithKeyword(rest, "Enum") || rest.empty())
+  else if (!isPublic || text::StartsWithKeyword(rest, "Type") || text::StartsWithKeyword(rest, "Enum") || rest.empty())
     d.kind = DeclKind::None;
   else
     d.kind = DeclKind::Variable;
@@ -88,9 +137,9 @@ void Apply(AttributeTexts& a, const AttributeLine& line) {
   if (text::EqualsNoCase(line.name, "VB_VarUserMemId") || text::EqualsNoCase(line.name, "VB_UserMemId"))
     a.userMemId = std::string(line.value);
   else if (text::EqualsNoCase(line.name, "VB_MemberFlags") || text::EqualsNoCase(line.name, "VB_VarMemberFlags"))
-    a.memberFlags = text::RemoveChar(line.value, '"');
+    a.memberFlags = text::StringLiteralValue(line.value);
   else if (text::EqualsNoCase(line.name, "VB_Description") || text::EqualsNoCase(line.name, "VB_VarDescription"))
-    a.description = text::RemoveChar(line.value, '"');
+    a.description = text::StringLiteralValue(line.value);
 }
 
 // The values of all the attribute lines, whatever their target.
@@ -122,7 +171,9 @@ bool SplitPropertyHead(string_view decl, string_view& word, string_view& rest) {
 // The signature shared by the Get, Let and Set procedures of one property:
 // a Let or Set loses its last parameter, the value, whose type becomes the
 // property's type. Empty for a declaration that is no property procedure.
-std::string PropertySignature(string_view decl) {
+// `valueText` is the value parameter as written (empty for a Get).
+std::string PropertySignature(string_view decl, string_view& valueText) {
+  valueText = {};
   string_view word, rest;
   if (!SplitPropertyHead(decl, word, rest)) return {};
   std::string signature = "Property ";
@@ -134,7 +185,7 @@ std::string PropertySignature(string_view decl) {
   size_t headEnd = pieces.size() > 1 ? pieces[pieces.size() - 2].end : list.open + 1;
   signature.append(text::TrimRight(rest.substr(0, headEnd))).append(")");
   const auto& value = pieces.back();
-  string_view valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
+  valueText = text::Trim(rest.substr(value.begin, value.end - value.begin));
   size_t q = text::FindWordNoCase(valueText, "As");
   if (q == text::npos) return signature;
   signature.append(" As ").append(text::Trim(valueText.substr(q + 2)));
@@ -144,10 +195,42 @@ std::string PropertySignature(string_view decl) {
   return signature;
 }
 
-bool IsPropertyGet(string_view decl) {
-  string_view word, rest;
-  return SplitPropertyHead(decl, word, rest) && text::EqualsNoCase(word, "Get");
+// The type of a Let's or Set's value parameter declared without "As"
+// ("v$", "RHS"), which the property then has; empty when it says "As".
+std::string UntypedValueType(string_view valueText, const vb_types::DefTypes* defTypes) {
+  if (valueText.empty() || text::FindWordNoCase(valueText, "As") != text::npos) return {};
+  for (string_view modifier : {"ByVal", "ByRef"})
+    if (text::StartsWithKeyword(valueText, modifier)) valueText = text::TrimLeft(valueText.substr(modifier.size()));
+  return vb_types::TypeName(vb_types::ParseDeclarator(valueText), defTypes);
 }
+
+// Which procedure a property declaration is; its signature is taken from
+// the Get, else the Let, else the Set (the lowest rank seen).
+enum PropertyKind { kGet = 0, kLet = 1, kSet = 2 };
+
+PropertyKind KindOfProperty(string_view decl) {
+  string_view word, rest;
+  SplitPropertyHead(decl, word, rest);
+  if (text::EqualsNoCase(word, "Get")) return kGet;
+  return text::EqualsNoCase(word, "Let") ? kLet : kSet;
+}
+
+// The name of a normalised signature "Property Name(...)", folded, so that
+// the procedures of one property find each other, letter case ignored.
+std::string PropertyKey(const std::string& signature) {
+  string_view s = signature;
+  size_t start = signature_text::NameStart(s);
+  size_t open = s.find('(', start);
+  return text::Fold(vb_types::BareName(s.substr(start, open == string_view::npos ? s.size() - start : open - start)));
+}
+
+// The procedures of one property read so far.
+struct PropertyParts {
+  std::shared_ptr<CMember> member;
+  bool get = false;
+  bool letOrSet = false;
+  PropertyKind rank = kSet;
+};
 
 // A public variable as a property: "Property <name>()" and the rest of its
 // declaration, e.g. "Sink As Worker" gives "Property Sink() As Worker".
@@ -167,51 +250,79 @@ std::string VariableSignature(string_view variable, string_view& name) {
 void NMembers::LoadItems() {
   auto owner = Parent();
   if (!owner || !owner->Project()) return;
-  decoding::TextLines lines;
-  if (!lines.Load(owner->File())) return;
+  ModuleSource lines;
+  if (!lines.Load(owner->File(), owner->Compile().get())) return;
   const size_t count = lines.Count();
+  const auto& defTypes = lines.DefTypes();
 
   std::vector<AttributeLine> attributes;
   std::string declaration;
   const std::string file = owner->File();
   int32_t declarationLine = 0;  // 1-based line of the declaration being read
+  std::string comment;  // of the declaration being read
 
-  auto apply = [](CMember& member, const AttributeTexts& a) {
+  auto apply = [&comment](CMember& member, const AttributeTexts& a) {
+    if (member.Comment().empty()) member.SetComment(comment);
     if (!a.memberFlags.empty()) member.SetMemberFlags(a.memberFlags);
     if (!a.userMemId.empty()) member.SetUserMemID(a.userMemId);
     if (!a.description.empty()) member.SetDescription(a.description);
   };
-  // The first member of each signature, letter case ignored, so that a
-  // property procedure finds the member it merges into without a search.
-  std::unordered_map<std::string, std::shared_ptr<CMember>> bySignature;
-  auto indexOf = [&](const std::string& signature) -> std::shared_ptr<CMember> {
-    auto it = bySignature.find(text::Fold(signature));
-    return it == bySignature.end() ? nullptr : it->second;
-  };
-  auto addNew = [&](const std::string& signature, MemberTypeConstants kind, const AttributeTexts& a) {
-    if (signature.empty()) return;
+  auto addNew = [&](const std::string& signature, MemberTypeConstants kind,
+                    const AttributeTexts& a) -> std::shared_ptr<CMember> {
+    if (signature.empty()) return nullptr;
     auto member = std::make_shared<CMember>();
     member->Init(signature, kind);
     member->SetSource(owner, file, declarationLine);
+    member->SetDefTypes(defTypes);
     apply(*member, a);
-    bySignature.emplace(text::Fold(signature), member);
-    Append(std::move(member));
+    Append(member);
+    return member;
+  };
+  // The property procedures by name, so that each finds its property
+  // without a search.
+  std::unordered_map<std::string, PropertyParts> properties;
+  auto addProperty = [&](const std::string& decl, const AttributeTexts& a) {
+    string_view valueText;
+    std::string signature = PropertySignature(decl, valueText);
+    if (signature.empty()) return;
+    const PropertyKind kind = KindOfProperty(decl);
+    PropertyParts& parts = properties[PropertyKey(signature)];
+    const bool first = !parts.member;
+    if (first) {
+      parts.member = addNew(signature, kind == kGet ? mbrPropertyR : mbrPropertyW, a);
+    } else {
+      apply(*parts.member, a);
+      if (kind < parts.rank) parts.member->SetSignature(signature);
+    }
+    if ((first || kind < parts.rank) && parts.member) {
+      parts.member->SetValueType(UntypedValueType(valueText, defTypes.get()));
+      parts.rank = kind;
+    }
+    (kind == kGet ? parts.get : parts.letOrSet) = true;
+    if (parts.member)
+      parts.member->SetMemberType(parts.get ? (parts.letOrSet ? mbrPropertyRW : mbrPropertyR) : mbrPropertyW);
   };
 
-  bool begun = false;
-  for (size_t i = 0; i < count; ++i) {
+  // The lines of a Type or Enum block are its elements and constants, whose
+  // names may be keywords ("Type As Long"); they declare no member. A line
+  // with an access keyword ends a block that lacks its end line.
+  const block_scan::Keywords* block = nullptr;
+  for (size_t i = lines.Header().codeStart; i < count; ++i) {
     string_view line = lines[i];
-    if (!begun) {
-      begun = text::StartsWithNoCase(line, "Attribute VB_Exposed");
-      continue;
+    if (block && (block_scan::IsEndLine(line, *block) || StartsWithAccess(line))) {
+      block = nullptr;
+      if (!StartsWithAccess(line)) continue;
     }
+    if (block) continue;
+    block = BlockHead(line);
+    if (block) continue;
     Declaration d = Classify(line);
     if (d.kind == DeclKind::None) continue;
 
     // Join the continuation lines, to the end of the file if need be.
     declarationLine = static_cast<int32_t>(i + 1);
     size_t last = i;
-    declaration.assign(d.rest);
+    declaration.assign(text::TrimRight(d.rest));
     string_view physical = line;
     while (IsContinued(physical)) {
       declaration.resize(text::TrimRight(declaration).size());
@@ -226,10 +337,12 @@ void NMembers::LoadItems() {
     // The attribute lines directly below the declaration's last line.
     attributes.clear();
     size_t next = last + 1;
-    for (; next < count && text::StartsWithNoCase(lines[next], "Attribute"); ++next) {
+    for (; next < count && text::StartsWithNoCase(text::TrimLeft(lines[next]), "Attribute"); ++next) {
       AttributeLine a;
-      if (ParseAttribute(lines[next], a)) attributes.push_back(a);
+      if (ParseAttribute(text::TrimLeft(lines[next]), a)) attributes.push_back(a);
     }
+    const bool hasBody = d.kind == DeclKind::Function || d.kind == DeclKind::Sub || d.kind == DeclKind::Property;
+    comment = doc_comment::ForDeclaration(lines, i, last, next, hasBody);
     i = next - 1;
 
     switch (d.kind) {
@@ -242,18 +355,9 @@ void NMembers::LoadItems() {
       case DeclKind::Event:
         addNew(decl, mbrEvent, CollectAttributes(attributes));
         break;
-      case DeclKind::Property: {
-        std::string signature = PropertySignature(decl);
-        if (signature.empty()) break;
-        AttributeTexts a = CollectAttributes(attributes);
-        if (auto existing = indexOf(signature)) {
-          existing->SetMemberType(mbrPropertyRW);
-          apply(*existing, a);
-        } else {
-          addNew(signature, IsPropertyGet(decl) ? mbrPropertyR : mbrPropertyW, a);
-        }
+      case DeclKind::Property:
+        addProperty(decl, CollectAttributes(attributes));
         break;
-      }
       case DeclKind::Variable: {
         // One variable takes every attribute line below it; each of several
         // takes the lines that name it.

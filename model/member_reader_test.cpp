@@ -49,10 +49,44 @@ TEST_F(ReaderTest, DeclarationsAfterTheStartMarker) {
                "Property Count() As Long|3", "Property Title() As String|4", "SUB Loud()|2"}));
 }
 
-TEST_F(ReaderTest, LinesThatAreNoMembers) {
+TEST_F(ReaderTest, ProceduresWithoutAccessKeywordOrIndentedArePublic) {
   EXPECT_EQ(Found("  Public Sub Indented()\r\n"
                   "Sub NoPublic()\r\n"
-                  "Private Sub Hidden()\r\n"
+                  "\tFunction Tabbed() As Long\r\n"
+                  "Static Sub Counted()\r\n"
+                  "Event Fired()\r\n"
+                  "    Property Get Level() As Long\r\n"
+                  "Static Total As Long\r\n"
+                  "Dim Hidden As Long\r\n"
+                  "WithEvents Sink As CWorker\r\n"
+                  "   Public Shown As Long\r\n"),
+            (V{"Sub Indented()|2", "Sub NoPublic()|2", "Function Tabbed() As Long|1", "Sub Counted()|2",
+               "Event Fired()|6", "Property Level() As Long|4", "Property Shown() As Long|3"}));
+}
+
+// Elements and constants may be named like keywords; inside their block
+// they declare nothing.
+TEST_F(ReaderTest, LinesOfTypeAndEnumBlocksAreNoMembers) {
+  EXPECT_EQ(Found("Private Type IP_ADAPTER_INFO\r\n"
+                  "    Next As Long\r\n"
+                  "    Type As Long\r\n"
+                  "    Event As Long\r\n"
+                  "    Property As Long\r\n"
+                  "End Type\r\n"
+                  "Enum Kinds\r\n"
+                  "    Function = 1\r\n"
+                  "End Enum\r\n"
+                  "Sub After()\r\n"
+                  "Public Type Unfinished\r\n"
+                  "    Sub As Long\r\n"
+                  "Public Sub AfterTheUnfinished()\r\n"),
+            (V{"Sub After()|2", "Sub AfterTheUnfinished()|2"}));
+}
+
+TEST_F(ReaderTest, LinesThatAreNoMembers) {
+  EXPECT_EQ(Found("Private Sub Hidden()\r\n"
+                  "  Private Static Function Kept() As Long\r\n"
+                  "Friend Sub Internal()\r\n"
                   "Friend Function Secret() As Long\r\n"
                   "Public Type Point\r\n    X As Long\r\nEnd Type\r\n"
                   "Public Enum Colors\r\n    Red\r\nEnd Enum\r\n"
@@ -115,6 +149,25 @@ TEST_F(ReaderTest, ContinuedDeclarationsAndTheirAttributes) {
   EXPECT_EQ(members->Item(2)->Signature(), "Sub Last(ByVal x As Long,");
 }
 
+// A quoted value is the text between its quotes, each doubled quote one.
+TEST_F(ReaderTest, AttributeValuesReadAsVBWroteThem) {
+  auto members = ReadBody(
+      "Public Sub A()\r\n"
+      "Attribute A.VB_Description = \"Says \"\"hi\"\", then \"\"bye\"\"\"\r\n"
+      "Attribute A.VB_MemberFlags = \"40\"\r\n"
+      "Public Sub B()\r\n"
+      "Attribute B.VB_Description = \"\"\"\"\r\n"
+      "Attribute B.VB_MemberFlags = 200\r\n"
+      "Public Sub C()\r\n"
+      "    Attribute C.VB_Description = \"open\r\n");
+  ASSERT_EQ(members->Count(), 3);
+  EXPECT_EQ(members->Item(1)->Description(), "Says \"hi\", then \"bye\"");
+  EXPECT_EQ(members->Item(1)->MemberFlags(), "40");
+  EXPECT_EQ(members->Item(2)->Description(), "\"");
+  EXPECT_EQ(members->Item(2)->MemberFlags(), "200");
+  EXPECT_EQ(members->Item(3)->Description(), "open");
+}
+
 TEST_F(ReaderTest, AttributeLinesWithoutDotOrEqualsArePassedOver) {
   auto members = ReadBody(
       "Public Sub A()\r\n"
@@ -142,8 +195,8 @@ TEST_F(ReaderTest, PublicVariablesOfEveryForm) {
   for (const auto& m : *members)
     found.push_back(m->Signature() + "|" + m->Name() + "|" + m->ReturnTypeName() + "|" + m->UserMemID() + "|" +
                     m->Description() + "|" + m->MemberFlags());
-  EXPECT_EQ(found, (V{"Property Total()|Total||||", "Property First() As Long|First|Long|0||",
-                      "Property Second() As String|Second|String||the second|", "Property Third()|Third||||",
+  EXPECT_EQ(found, (V{"Property Total()|Total|Variant|||", "Property First() As Long|First|Long|0||",
+                      "Property Second() As String|Second|String||the second|", "Property Third()|Third|Variant|||",
                       "Property Sink() As CWorker|Sink|CWorker||events|40",
                       "Property Items() As New Collection|Items|Collection|||", "Property Last() As Long|Last|Long|||"}));
   for (const auto& m : *members) EXPECT_EQ(m->MemberType(), mbrPropertyRW);
@@ -180,11 +233,26 @@ TEST_F(ReaderTest, PropertyProceduresMerge) {
                   "Public Property Let Bytes(RHS() As Byte)\r\n"
                   "Public Property Get Tabbed() As Long\r\n"
                   "Public Property Let Tabbed(ByVal\tv\tAs\tLong)\r\n"),
-            (V{"Property Caption() As String|3", "Property Target() As Variant|3",
+            (V{"Property Caption() As String|3", "Property Target() As Variant|5",
                "Property Cell(ByVal Row As Long, ByVal Col As Long) As Double|3", "Property Untyped()|3",
-               "Property Mismatch() As Long|5", "Property Mismatch() As String|4", "Property Handler() As Object|5",
-               "Property Grid(ByVal Row As Long) As Long|4", "Property Grid(ByVal Index As Long) As Long|5",
-               "Property Bytes() As Byte()|3", "Property Tabbed() As Long|3"}));
+               "Property Mismatch() As String|3", "Property Handler() As Object|5",
+               "Property Grid(ByVal Row As Long) As Long|3", "Property Bytes() As Byte()|3",
+               "Property Tabbed() As Long|3"}));
+}
+
+// One property per name, letter case ignored: the Get's signature, else the
+// Let's, else the Set's, whatever order the procedures come in.
+TEST_F(ReaderTest, PropertyProceduresOfOneNameAreOneMember) {
+  EXPECT_EQ(Found("Public Property Set Value(ByVal RHS As Object)\r\n"
+                  "Public Property Let value(ByVal RHS As Variant)\r\n"
+                  "Public Property Get VALUE() As Variant\r\n"
+                  "Public Property Set Sink(ByVal RHS As Object)\r\n"
+                  "Public Property Let Sink(ByVal RHS As Variant)\r\n"
+                  "Public Property Set Only(ByVal RHS As Object)\r\n"
+                  "Public Property Get Item(ByVal i As Long) As Variant\r\n"
+                  "Public Property Set Item(ByVal i As Long, ByVal RHS As Object)\r\n"),
+            (V{"Property VALUE() As Variant|3", "Property Sink() As Variant|5", "Property Only() As Object|5",
+               "Property Item(ByVal i As Long) As Variant|3"}));
 }
 
 TEST_F(ReaderTest, MergedPropertyKeepsEarlierAttributesWhereTheLaterHasNone) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "member_test_class.h"
 #include "model/parameter.h"
 
@@ -24,12 +27,17 @@ TEST(Member, NameAndReturnTypeComeFromTheSignature) {
       {"Public Property Get Item(ByVal Index As Long) As Variant", "Item", "Variant"},
       {"Public WithEvents Sink As Worker", "Sink", "Worker"},
       {"Public Items As New Collection", "Items", "Collection"},
-      {"Public Function Area()", "Area", ""},
-      {"Public Function Area(ByVal r As Double)", "Area", ""},
+      {"Public Function Area()", "Area", "Variant"},
+      {"Public Function Area(ByVal r As Double)", "Area", "Variant"},
+      {"Public Function Text$(ByVal n As Long)", "Text", "String"},
+      {"Public Function Big&()", "Big", "Long"},
+      {"Public Total#", "Total", "Double"},
+      {"Public Property Get [_Item]() As Long", "_Item", "Long"},
+      {"Public Function [Error]()", "Error", "Variant"},
       {"Public Function Values() As Long()", "Values", "Long()"},
       {"Public Function Pick(Optional ByVal s As String = \"(x)\") As String", "Pick", "String"},
       {"Public Function Grid(ByVal a As Long, b() As Long) As Variant", "Grid", "Variant"},
-      {"Public Function Trailing()   ", "Trailing", ""},
+      {"Public Function Trailing()   ", "Trailing", "Variant"},
       {"Public Function Open(ByVal a As Long", "Open", ""},
   };
   member_test::TestClass testClass;
@@ -39,6 +47,31 @@ TEST(Member, NameAndReturnTypeComeFromTheSignature) {
     EXPECT_EQ(member->Name(), c.name) << c.declaration;
     EXPECT_EQ(member->ReturnTypeName(), c.returnType) << c.declaration;
   }
+}
+
+// A DefType statement of the module types what is declared without a type.
+TEST(Member, DefTypeRangesTypeUndeclaredNames) {
+  member_test::TestClass testClass;
+  auto members = testClass.ReadBody(
+      "DefObj A-Z\r\n"
+      "  DefLng I-K, N\r\n"
+      "Public Function Item(idx, Optional n, s$, Values())\r\n"
+      "Public Function Source()\r\n"
+      "Public Function Name()\r\n"
+      "Public Property Let Label(ByVal Text$)\r\n"
+      "Public Property Let Size(ByVal NewSize)\r\n"
+      "Public Property Get Size() As Long\r\n");
+  ASSERT_EQ(members->Count(), 5);
+  EXPECT_EQ(members->Item(4)->ReturnTypeName(), "String") << "a Let's untyped value gives the type";
+  EXPECT_EQ(members->Item(5)->ReturnTypeName(), "Long") << "the Get's type wins";
+  EXPECT_EQ(members->Item(1)->ReturnTypeName(), "Long");
+  EXPECT_EQ(members->Item(2)->ReturnTypeName(), "Object");
+  EXPECT_EQ(members->Item(3)->ReturnTypeName(), "Long");
+  auto parameters = members->Item(1)->Parameters();
+  parameters->Refresh();
+  std::vector<std::string> found;
+  for (const auto& p : *parameters) found.push_back(p->Name() + "|" + p->TypeName());
+  EXPECT_EQ(found, (std::vector<std::string>{"idx|Long", "n|Long", "s|String", "Values|Object()"}));
 }
 
 TEST(Member, PropertiesAreReadByNameIgnoringCase) {

@@ -6,6 +6,7 @@
 #include "model/member.h"
 #include "model/property_table.h"
 #include "model/signature_text.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
@@ -39,31 +40,32 @@ std::string_view FirstWord(std::string_view s) {
 
 }  // namespace
 
-bool CParameter::Init(const std::string& signature) {
+bool CParameter::Init(const std::string& signature, std::shared_ptr<const vb_types::DefTypes> defTypes) {
   if (signature.empty()) return false;
   signature_ = signature;
+  def_types_ = std::move(defTypes);
   return true;
 }
 
-// The first word that is no modifier.
-std::string CParameter::Name() const {
-  std::string name;
-  ForEachWord(signature_, [&](std::string_view w) {
+// From the first word that is no modifier to the default value's "=".
+std::string_view CParameter::Declaration() const {
+  std::string_view s = signature_;
+  size_t start = s.size();
+  ForEachWord(s, [&](std::string_view w) {
     if (IsModifier(w)) return true;
-    name = w;
+    start = static_cast<size_t>(w.data() - s.data());
     return false;
   });
-  return name;
+  std::string_view rest = s.substr(start);
+  return rest.substr(0, rest.find('='));
+}
+
+std::string CParameter::Name() const {
+  return std::string(vb_types::BareName(vb_types::ParseDeclarator(Declaration()).name));
 }
 
 std::string CParameter::TypeName() const {
-  std::string_view s = signature_;
-  size_t a = text::FindWordNoCase(s, "As");
-  if (a == text::npos) return {};
-  std::string_view type = s.substr(a + 2);
-  size_t e = type.find('=');
-  if (e != std::string_view::npos) type = type.substr(0, e);
-  return std::string(text::Trim(type));
+  return vb_types::TypeName(vb_types::ParseDeclarator(Declaration()), def_types_.get());
 }
 
 std::string CParameter::DefaultValue() const {
@@ -122,7 +124,7 @@ void NParameters::LoadItems() {
   if (list.open == signature_text::npos) return;
   for (const auto& piece : signature_text::SplitList(s, list.open + 1, list.close)) {
     auto parameter = std::make_shared<CParameter>();
-    parameter->Init(std::string(text::Trim(s.substr(piece.begin, piece.end - piece.begin))));
+    parameter->Init(std::string(text::Trim(s.substr(piece.begin, piece.end - piece.begin))), member->def_types_);
     parameter->member_ = member;
     parameter->file_ = member->File();
     parameter->line_ = member->Line();

@@ -11,6 +11,9 @@
 namespace quorvex {
 
 class CMember;
+namespace vb_types {
+class DefTypes;
+}
 
 // One parameter of a member: the text of its piece of the parameter list;
 // everything else is derived from that text at each read.
@@ -18,9 +21,10 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
  public:
   // e.g. "Optional ByVal Count As Long = 10".
   std::string Signature() const { return signature_; }
-  // "Count" in the example above.
+  // "Count" in the example above: without brackets, suffix or "()".
   std::string Name() const;
-  // The declared type, "Long" above; empty without "As".
+  // The type VB gives it, "Long" above: the declared type, else that of its
+  // suffix or DefType range, else Variant; an array adds "()".
   std::string TypeName() const;
   // The default value as written, "10" above; empty without one.
   std::string DefaultValue() const;
@@ -41,12 +45,15 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
 
  private:
   friend class NParameters;
-  bool Init(const std::string& signature);
+  QUORVEX_HIDDEN bool Init(const std::string& signature, std::shared_ptr<const vb_types::DefTypes> defTypes);
+  // The declared name and what follows it, up to a default value.
+  std::string_view Declaration() const;
 
   std::string signature_;
   std::weak_ptr<CMember> member_;
   std::string file_;
   int32_t line_ = 0;
+  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
 };
 
 // The parameters of one member, split from its signature.

@@ -9,6 +9,7 @@
 #include "model/enumeration.h"
 #include "model/member.h"
 #include "model/parameter.h"
+#include "model/project_file.h"
 #include "model/property_table.h"
 #include "model/structure.h"
 
@@ -28,6 +29,7 @@ bool CProject::ConstructObject(const std::string& sFile) {
     auto self = shared_from_this();
     file_ = sFile;
     name_.reset();
+    settings_.reset();
     if (classes_) classes_->Attach(self);
     if (structures_) structures_->Attach(self);
     if (enums_) enums_->Attach(self);
@@ -114,16 +116,45 @@ std::string CProject::ReadName() const {
   }
 }
 
+const CProject::Settings& CProject::ReadSettings() const {
+  if (settings_) return *settings_;
+  settings_.emplace();
+  try {
+    ProjectFile file;
+    if (!file.Load(file_)) return *settings_;
+    auto value = [&file](std::string_view key) { return text::StringLiteralValue(file.Value(key).value_or("")); };
+    auto part = [&value](std::string_view key) {
+      std::string v = value(key);
+      return v.empty() ? std::string("0") : v;
+    };
+    settings_->library = value("Name");
+    settings_->type = value("Type");
+    settings_->description = value("Description");
+    settings_->version = part("MajorVer") + "." + part("MinorVer") + "." + part("RevisionVer");
+  } catch (...) {
+  }
+  return *settings_;
+}
+
+std::string CProject::LibraryName() const { return ReadSettings().library; }
+std::string CProject::ProjectType() const { return ReadSettings().type; }
+std::string CProject::Description() const { return ReadSettings().description; }
+std::string CProject::Version() const { return ReadSettings().version; }
+
 namespace {
 
 using Entry = PropertyEntry<CProject>;
-const std::array<Entry, 6> kProjectProperties{{
+const std::array<Entry, 10> kProjectProperties{{
     {"Classes", [](const CProject& p) -> PropertyValue { return ObjectValue(p.Classes()); }},
     {"Structures", [](const CProject& p) -> PropertyValue { return ObjectValue(p.Structures()); }},
     {"Enums", [](const CProject& p) -> PropertyValue { return ObjectValue(p.Enums()); }},
     {"File", [](const CProject& p) -> PropertyValue { return p.File(); }},
     {"Folder", [](const CProject& p) -> PropertyValue { return p.Folder(); }},
     {"Name", [](const CProject& p) -> PropertyValue { return p.Name(); }},
+    {"LibraryName", [](const CProject& p) -> PropertyValue { return p.LibraryName(); }},
+    {"ProjectType", [](const CProject& p) -> PropertyValue { return p.ProjectType(); }},
+    {"Description", [](const CProject& p) -> PropertyValue { return p.Description(); }},
+    {"Version", [](const CProject& p) -> PropertyValue { return p.Version(); }},
 }};
 
 }  // namespace

@@ -73,14 +73,28 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // without its extension), read from the file at the first call after
   // ConstructObject.
   std::string Name() const;
+  // The "Name=" line's value (the library name of the project's classes).
+  std::string LibraryName() const;
+  // The "Type=" line's value: "OleDll", "OleExe", "Control" or "Exe".
+  std::string ProjectType() const;
+  // The "Description=" line's value.
+  std::string Description() const;
+  // "MajorVer.MinorVer.RevisionVer", a missing part 0.
+  std::string Version() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
 
  private:
   std::string ReadName() const;
+  // The settings above, read from the file at the first call after ConstructObject.
+  struct Settings {
+    std::string library, type, description, version;
+  };
+  const Settings& ReadSettings() const;
 
   std::string file_;
   mutable std::optional<std::string> name_;
+  mutable std::optional<Settings> settings_;
   std::shared_ptr<Diagnostics> diagnostics_;
   std::shared_ptr<NClasses> classes_;
   std::shared_ptr<NStructures> structures_;

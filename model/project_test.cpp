@@ -47,6 +47,24 @@ TEST(Project, NameFromTheProjectFile) {
   EXPECT_EQ(NameOf(dir, "Windows1252.vbp", "Title=\"Gr\xFC\xDF" "e\"\r\n"), "Grüße");
 }
 
+TEST(Project, LibraryTypeDescriptionAndVersion) {
+  TempDir dir;
+  WriteFile(dir / "P.vbp", "Type=Control\r\nTitle=\"Gauges\"\r\nName=\"GaugeLib\"\r\n"
+                           "Description=\"Gauges \"\"and\"\" dials\"\r\nMajorVer=2\r\nMinorVer=10\r\nRevisionVer=7\r\n");
+  WriteFile(dir / "Q.vbp", "Type=OleExe\r\nMajorVer=3\r\n");
+  auto p = std::make_shared<CProject>();
+  p->ConstructObject(dir / "P.vbp");
+  EXPECT_EQ(p->LibraryName(), "GaugeLib");
+  EXPECT_EQ(p->ProjectType(), "Control");
+  EXPECT_EQ(p->Description(), "Gauges \"and\" dials");
+  EXPECT_EQ(p->Version(), "2.10.7");
+  EXPECT_EQ(p->GetPropertyText("libraryname"), "GaugeLib");
+  p->ConstructObject(dir / "Q.vbp");
+  EXPECT_EQ(p->GetPropertyText("ProjectType"), "OleExe");
+  EXPECT_EQ(p->GetPropertyText("Version"), "3.0.0") << "a missing part is 0";
+  EXPECT_EQ(p->GetPropertyText("Description"), "");
+}
+
 TEST(Project, NameIsReadOncePerBinding) {
   TempDir dir;
   WriteFile(dir / "P.vbp", "Title=\"One\"\r\n");

@@ -7,15 +7,13 @@
 #include "model/class_module.h"
 #include "model/project.h"
 #include "model/property_table.h"
+#include "model/vb_types.h"
 
 namespace quorvex {
 
 namespace {
 
-constexpr block_scan::Keywords kTypeKeywords{"Public Type", "End Type"};
-
-// Where the first word "As" of an element line stands, letter case ignored.
-size_t FindAs(std::string_view signature) { return text::FindWordNoCase(signature, "As"); }
+constexpr block_scan::Keywords kTypeKeywords{"Type", "End Type"};
 
 }  // namespace
 
@@ -53,9 +51,7 @@ PropertyValue CStructure::GetProperty(std::string_view name) const {
 
 std::string CElement::Name() const {
   try {
-    size_t p = FindAs(signature_);
-    if (p == text::npos) return {};
-    return std::string(text::Trim(std::string_view(signature_).substr(0, p)));
+    return std::string(vb_types::BareName(vb_types::ParseDeclarator(signature_).name));
   } catch (...) {
     return {};
   }
@@ -63,9 +59,7 @@ std::string CElement::Name() const {
 
 std::string CElement::TypeName() const {
   try {
-    size_t p = FindAs(signature_);
-    if (p == text::npos) return {};
-    return std::string(text::Trim(std::string_view(signature_).substr(p + 2)));
+    return vb_types::TypeName(vb_types::ParseDeclarator(signature_), def_types_.get());
   } catch (...) {
     return {};
   }
@@ -90,11 +84,11 @@ void NStructures::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
   block_scan::Scan(*project->Classes(), kTypeKeywords,
-                   [this](const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file,
-                          int32_t line, const std::shared_ptr<CClass>& owner) {
+                   [this](block_scan::Block block) {
                      auto structure = std::make_shared<CStructure>();
-                     structure->Init(name, std::move(lines), file, line);
-                     structure->class_ = owner;
+                     structure->Init(block.name, std::move(block.lines), block.file, block.line);
+                     structure->def_types_ = std::move(block.defTypes);
+                     structure->class_ = block.owner;
                      Append(std::move(structure));
                    });
 }
@@ -107,6 +101,7 @@ void NElements::LoadItems() {
   block_scan::ForEachItemLine(*structure->Lines(), [this, &structure](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
+    element->def_types_ = structure->def_types_;
     element->structure_ = structure;
     element->file_ = structure->file_;
     element->line_ = structure->line_ + offset;

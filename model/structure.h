@@ -13,6 +13,9 @@ namespace quorvex {
 class CClass;
 class CProject;
 class NElements;
+namespace vb_types {
+class DefTypes;
+}
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
 class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
@@ -45,6 +48,7 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   std::string file_;
   int32_t line_ = 0;
   std::weak_ptr<CClass> class_;
+  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
@@ -52,10 +56,10 @@ class QUORVEX_EXPORT CElement : public CModelObject {
  public:
   // The element's line, trimmed.
   std::string Signature() const { return signature_; }
-  // The text before the first word "As" (a space or tab on each side),
-  // trimmed: "Points(1 To 10)" above; empty without it.
+  // The bare name, "Points" above (no brackets, suffix or bounds).
   std::string Name() const;
-  // The text after that "As", trimmed: "Long" above; empty without it.
+  // The type VB gives it with its bounds, "Long(1 To 10)" above; without
+  // "As" the type of its suffix or DefType range, else Variant.
   std::string TypeName() const;
   // The structure it belongs to; nullptr once that is gone or no longer in
   // a bound project.
@@ -74,6 +78,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   std::weak_ptr<CStructure> structure_;
   std::string file_;
   int32_t line_ = 0;
+  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };
 
 // The public user-defined types of all class modules of a project.

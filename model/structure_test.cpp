@@ -50,14 +50,25 @@ TEST(Structures, ElementsAreTheLinesThatHoldMoreThanAComment) {
                                                          "BottomRight As Point|BottomRight|Point"}));
   EXPECT_EQ(ElementsOf(p, 2), (std::vector<std::string>{
                                   "Caption As String * 40|Caption|String * 40",
-                                  "Points(1 To 10) As Long|Points(1 To 10)|Long",
-                                  "Grid(0 To 2, 0 To 2) As Double|Grid(0 To 2, 0 To 2)|Double",
-                                  "Untyped||",
+                                  "Points(1 To 10) As Long|Points|Long(1 To 10)",
+                                  "Grid(0 To 2, 0 To 2) As Double|Grid|Double(0 To 2, 0 To 2)",
+                                  "Untyped|Untyped|Variant",
                                   "Tag as Variant|Tag|Variant",
                                   "Handle  As   Long|Handle|Long",
                                   "Tabbed\tAs\tLong|Tabbed|Long",
                                   "Alias As String|Alias|String",
                               }));
+}
+
+// Names come bare; types as VB gives them: suffix, the module's DefType
+// range, bounds of an array.
+TEST(Structures, ElementTypesAsVBGivesThem) {
+  Project p({{"C1", ClassText("C1", {"DefInt A-Z", "Type Record", "  Count", "  Name$", "  [Type] As Long",
+                                     "  Data() As Byte", "  Cells(3)", "End Type"})}});
+  p.project->Structures()->Refresh();
+  EXPECT_EQ(ElementsOf(p, 1), (std::vector<std::string>{"Count|Count|Integer", "Name$|Name|String",
+                                                         "[Type] As Long|Type|Long", "Data() As Byte|Data|Byte()",
+                                                         "Cells(3)|Cells|Integer(3)"}));
 }
 
 TEST(Structures, ElementsComeFromTheKeptLinesAndRefreshDoesNotDouble) {

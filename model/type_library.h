@@ -58,8 +58,8 @@ struct ImplementedType {
 };
 
 // A type of another library that this one cannot name (only its GUID is
-// here) is given as this empty name.
-inline constexpr const char* kUnknownType = "";
+// here) is given as this name.
+inline constexpr const char* kUnknownType = "?";
 
 struct TypeInfo {
   Kind kind = Kind::Unknown;

@@ -39,7 +39,7 @@ std::string Identifier(const std::string& name) {
 // "X As Long", "X() As Byte", "X(1 To 10) As Long": an array's bounds go
 // with the name, as VB declares them.
 std::string Declared(const std::string& name, std::string type) {
-  if (type.empty()) type = "Object";  // a type of another library
+  if (type.empty() || type == kUnknownType) type = "Object";  // a type of another library
   const size_t open = type.find('(');
   if (open == std::string::npos) return name + " As " + type;
   return name + type.substr(open) + " As " + type.substr(0, open);
@@ -78,7 +78,8 @@ void Attributes(std::string& out, const std::string& name, const Function& f) {
 std::string Procedure(const Function& f) {
   const std::string name = Identifier(f.name);
   std::string head, end;
-  const std::string as = f.returnType.empty() ? "" : " As " + f.returnType;
+  const std::string returned = f.returnType == kUnknownType ? "Object" : f.returnType;
+  const std::string as = returned.empty() ? "" : " As " + returned;
   switch (f.invokeKind) {
     case kPropertyGet:
       head = "Public Property Get " + name + ParameterList(f, false) + (as.empty() ? " As Variant" : as);

@@ -225,7 +225,7 @@ TEST(BundledTemplates, HtmlLinksAndAnchorsResolve) {
   EXPECT_EQ(linkedPages, PagesOf(".htm"));  // every page and script is reached
   EXPECT_NE(ReadFile(out.path() / "quorvex.css").find("prefers-color-scheme: dark"), std::string::npos);
   std::string canvas = ReadFile(out.path() / "Canvas.htm");
-  for (const char* member : {"id=\"Add\"", "id=\"Count\"", "id=\"Item\"", "id=\"Find\"", "<code>Names()</code>",
+  for (const char* member : {"id=\"Add\"", "id=\"Count\"", "id=\"Item\"", "id=\"Find\"", "<code>Names</code>",
                              "<a href=\"Shape.htm\"><code>Shape</code></a>", "<a href=\"CanvasSize.htm\">"})
     EXPECT_NE(canvas.find(member), std::string::npos) << member;
   // Values are escaped for markup, the template's own entities are kept.
@@ -262,6 +262,22 @@ TEST(BundledTemplates, OutputIsDeterministic) {
 }
 
 // --- Options that reach the writer ---------------------------------------------
+
+// A control project as VB6 exposes it: the public UserControl with its
+// form description passed over, members with and without access keywords,
+// merged property procedures, DefLng types, enumeration values from another
+// enumeration and a standard module's Const, the #If branch CondComp picks;
+// the private property page and the standard module's type stay out.
+TEST(FixtureProjects, ControlProjectIsDocumentedAsVbExposesIt) {
+  TempDir out;
+  const fs::path fixture = SourceDir() / "tests/fixtures/gauge";
+  CliResult r = RunCli({"--yes", "--quiet", "--ext", ".txt", (fixture / "Gauge.vbp").string(),
+                        (fixture / "outline.qvt").string(), out / "doc"});
+  EXPECT_EQ(r.status, 0) << Lines(r);
+  EXPECT_EQ(r.err, "") << "no warnings";
+  EXPECT_EQ(Names(out.path() / "doc"), (std::set<std::string>{"Gauges.txt"}));
+  EXPECT_EQ(ReadFile(out.path() / "doc" / "Gauges.txt"), ReadFile(fixture / "expected-Gauges.txt"));
+}
 
 TEST(CliOptions, IncludeExtEscapeAndEncodingReachTheRun) {
   {  // Only structures: no class pages, and the summary says so.

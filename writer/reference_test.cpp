@@ -101,7 +101,7 @@ TEST_F(Reference, TypesThatNameProjectItemsLink) {
   EXPECT_EQ(Read("alpha.html"),
             (Lines{"page", "member F Pt() [structure] [Pt.html]",
                    "param a LibName.Zeta [class] [Zeta.html]",      // qualified with the library's name
-                   "param b() Pt [structure] [Pt.html]",
+                   "param b Pt() [structure] [Pt.html]",
                    "param c Lib.Color [enumeration] [Lib.html#enum-Color]",  // and with the project's title
                    "param d Other.Zeta [] []", "param e Long [] []"}));
   EXPECT_EQ(Read("Pt.html"), (Lines{"type", "element X [] []", "element Near [class] [Zeta.html]"}));

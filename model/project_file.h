@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/decoding.h"
+#include "model/constants.h"
+
+namespace quorvex {
+
+// The modules a project file names, in file order: "Class=Name; File",
+// "Module=Name; File", and "UserControl=File", "PropertyPage=File",
+// "UserDocument=File", which name only the file.
+struct ProjectModule {
+  using Kind = ModuleKind;
+  Kind kind = Kind::Class;
+  std::string name;     // as the line gives it; empty for the file-only kinds
+  std::string written;  // the file as the line writes it
+  std::string path;     // resolved against the project's folder
+  int32_t line = 0;     // 1-based
+};
+
+// The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
+std::string_view KindName(ProjectModule::Kind kind);
+
+// One project file read once: its module lines and its "Key=Value" lines.
+class ProjectFile {
+ public:
+  // False when the file cannot be read; `why` says why.
+  bool Load(const std::string& path, std::string* why = nullptr);
+
+  const std::vector<ProjectModule>& Modules() const { return modules_; }
+  // The value of the first "key=" line (letter case ignored), trimmed, as
+  // written (quotes kept); nullopt without one.
+  std::optional<std::string> Value(std::string_view key) const;
+
+ private:
+  decoding::TextLines lines_;
+  std::vector<ProjectModule> modules_;
+};
+
+}  // namespace quorvex
