@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/binary_interface.h"
 #include "compat/compat_report.h"
 #include "compat/revision_source.h"
 #include "temp_dir.h"
@@ -220,6 +221,27 @@ TEST(Compat, ARealComponentAndAnEditedCopy) {
   const std::string markdown = FormatMarkdown(report);
   EXPECT_NE(markdown.find("**3 breaking changes**"), std::string::npos) << markdown;
   EXPECT_TRUE(std::regex_search(FormatText(report), std::regex("CHttpCookie\\.cls(:[0-9]+)?: break: CHttpCookie\\.HttpOnly")));
+}
+
+}  // namespace
+
+namespace {
+
+// The corpus library is built with binary compatibility against the DLL
+// shipped beside it: read from the binary, its interface is the source's.
+TEST(Compat, TheShippedBinaryMatchesItsSource) {
+  const char* source = std::getenv("QUORVEX_SOURCE_DIR");
+  const fs::path project =
+      fs::path(source ? source : ".") / "../shared/corpus/VbFcgi/src/VbFcgiLibDll/VbFcgiLib.vbp";
+  if (!fs::exists(project)) GTEST_SKIP() << "no corpus beside the project";
+  const std::string binary = CompatibleBinaryOf(project.string());
+  ASSERT_TRUE(fs::exists(binary)) << binary;
+  CompatReport report = CompareProjects(binary, project.string());
+  EXPECT_EQ(Lines(report.differences), std::vector<std::string>{});
+  EXPECT_TRUE(report.warnings.empty());
+  const ApiProject api = ReadBinaryInterface(binary);
+  EXPECT_EQ(api.classes.size(), 26u);
+  EXPECT_EQ(api.enums.size(), 10u);
 }
 
 }  // namespace

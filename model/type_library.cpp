@@ -458,7 +458,7 @@ class Reader {
       parameter.optional = (pflags & 0x10) != 0;
       parameter.byRef = t.pointers - (t.object ? 1 : 0) > 0 || (pflags & 2) != 0;
       parameter.type = t.name;
-      parameter.paramArray = varArgs && i == args - 1;
+      parameter.paramArray = varArgs;  // only the last parameter kept is one (below)
       if (defaults && (pflags & 0x20) != 0) {
         parameter.hasDefault = true;
         NumberValue(bytes_.I32(defaultsAt + 4 * i).value_or(0), &parameter.defaultValue);
@@ -469,6 +469,8 @@ class Reader {
       }
       f.parameters.push_back(std::move(parameter));
     }
+    // A ParamArray is the last parameter after the retval is taken off.
+    for (size_t k = 0; k + 1 < f.parameters.size(); ++k) f.parameters[k].paramArray = false;
     f.returnType = result.isVoid || result.isHresult ? "" : result.name;
     type.functions.push_back(std::move(f));
   }

@@ -38,7 +38,11 @@ std::string ShapeLibrary() {
   b.AddFunc(iface, {"Name", 0, 4, hresult, {{"", bstr}}});
   b.AddFunc(iface, {"Move", 0x60030002, 1, hresult, {{"dx", b.PointerTo(i4), 3}, {"other", b.PointerTo(b.TypeRef(iface))}}});
   b.AddFunc(iface, {"Bytes", 0x60030003, 1, hresult, {{"data", b.PointerTo(b.SafeArrayOf(MsftBuilder::Base(17))), 3}}});
-  b.AddFunc(iface, {"Join", 0x60030004, 1, hresult, {{"parts", b.PointerTo(b.SafeArrayOf(MsftBuilder::Base(12))), 3}}, "", true});
+  b.AddFunc(iface, {"Join", 0x60030004, 1, hresult,
+                    {{"first", bstr},
+                     {"parts", b.PointerTo(b.SafeArrayOf(MsftBuilder::Base(12))), 3},
+                     {"result", b.PointerTo(bstr), 0xA}},
+                    "", true});
   b.AddFunc(events, {"Changed", 1, 1, MsftBuilder::Base(24), {{"what", bstr}}});
   b.AddVar(kind, {"skCircle", 0, i4, 1});
   b.AddVar(kind, {"skHuge", 1, i4, -2147221504});
@@ -78,7 +82,11 @@ TEST(TypeLibrary, ReadsTheInterfaceAsVbNamesIt) {
   EXPECT_EQ(move.parameters[1].type, "Shape");  // the class's own interface goes by the class's name
   EXPECT_FALSE(move.parameters[1].byRef);       // an object reference is one pointer by itself
   EXPECT_EQ(iface.functions[4].parameters[0].type, "Byte()");
-  EXPECT_TRUE(iface.functions[5].parameters[0].paramArray);
+  const Function& join = iface.functions[5];  // Function Join(first, ParamArray parts()) As String
+  ASSERT_EQ(join.parameters.size(), 2u);
+  EXPECT_FALSE(join.parameters[0].paramArray);
+  EXPECT_TRUE(join.parameters[1].paramArray);
+  EXPECT_EQ(join.returnType, "String");
   EXPECT_EQ(lib.types[1].functions[0].name, "Changed");
   const TypeInfo& cls = lib.types[2];
   EXPECT_EQ(cls.kind, Kind::CoClass);
@@ -161,7 +169,7 @@ TEST(TypeLibrarySource, AClassReadsAsVbDeclaresIt) {
                            "Public Property Get Name() As String\r\nAttribute Name.VB_UserMemId = 0\r\n",
                            "Public Property Let Name(ByVal RHS As String)\r\n",
                            "Public Sub Move(ByRef dx As Long, ByVal other As Shape)\r\n",
-                           "Public Sub Bytes(ByRef data() As Byte)\r\n", "Public Sub Join(ParamArray parts() As Variant)\r\n",
+                           "Public Sub Bytes(ByRef data() As Byte)\r\n", "Public Function Join(ByVal first As String, ParamArray parts() As Variant) As String\r\n",
                            "Public Event Changed(ByVal what As String)\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n--- in ---\n" << text;
 }
