@@ -39,15 +39,6 @@ ApiBlock BlockOf(const TBlock& block, const std::shared_ptr<TFields>& fields, Fi
   return out;
 }
 
-// The "Name=" line's value: the library name clients qualify types with.
-std::string LibraryName(const std::string& projectFile) {
-  decoding::TextLines lines;
-  if (!lines.Load(projectFile)) return {};
-  for (size_t i = 0; i < lines.Count(); ++i)
-    if (text::StartsWithNoCase(lines[i], "Name=")) return text::RemoveChar(text::Trim(lines[i].substr(5)), '"');
-  return {};
-}
-
 }  // namespace
 
 ApiProject ReadInterface(const std::string& projectFile) {
@@ -55,7 +46,7 @@ ApiProject ReadInterface(const std::string& projectFile) {
   api.file = projectFile;
   auto project = std::make_shared<CProject>();
   if (!project->ConstructObject(projectFile)) return api;
-  api.library = LibraryName(projectFile);
+  api.library = project->LibraryName();
   auto classes = project->Classes();
   classes->Refresh();
   for (const auto& cls : *classes) {

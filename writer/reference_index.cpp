@@ -39,20 +39,6 @@ ReferenceLayout::Level LevelOf(const CTemplateSections& sections, std::string_vi
   return level;
 }
 
-// The library's name: the project file's "Name=" line, quotes taken off.
-std::string ReadLibraryName(const std::string& projectFile) {
-  decoding::TextLines lines;
-  if (!lines.Load(projectFile)) return {};
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    std::string_view line = lines[i];
-    if (!text::StartsWithNoCase(line, "Name=")) continue;
-    line = text::Trim(line.substr(5));
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
-    return std::string(line);
-  }
-  return {};
-}
-
 bool NameLess(const ReferenceEntry* a, const ReferenceEntry* b) {
   const std::string fa = text::Fold(a->name), fb = text::Fold(b->name);
   return fa != fb ? fa < fb : a->name < b->name;
@@ -107,7 +93,7 @@ void CReferenceIndex::Read() {
   project_ = std::make_shared<CProject>();  // its warnings are the walk's too, so they stay here
   project_->ConstructObject(projectFile_);
   title_ = project_->Name();
-  libraryName_ = ReadLibraryName(projectFile_);
+  libraryName_ = project_->LibraryName();
   CFileClaims claims;
   for (const std::string& file : layout_.namedFiles) claims.Hold(file, -1);
   // Claims in the order the walk's sections make them: an item whose first

@@ -96,7 +96,11 @@ std::string CRunObject::OutputFile() const {
   return entry ? entry->file : std::string();
 }
 
-std::string CRunObject::Summary() const { return FirstSentence(ModelText("Description")); }
+// The description's first sentence; without a description, the comment's.
+std::string CRunObject::Summary() const {
+  std::string text = ModelText("Description");
+  return FirstSentence(text.empty() ? ModelText("Comment") : text);
+}
 
 const ReferenceEntry* CRunObject::TypeEntry() const {
   if (typeResolved_) return typeEntry_;
