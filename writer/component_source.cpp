@@ -1,11 +1,10 @@
 #include "writer/component_source.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "components/decoding.h"
+#include "components/temp_folder.h"
 #include "model/type_library.h"
 #include "model/type_library_source.h"
 
@@ -22,12 +21,10 @@ bool ComponentSource::Open(const std::string& component, std::string& why) {
   std::string bytes;
   typelib::Library library;
   if (!decoding::ReadFileBytes(component, bytes, &why) || !typelib::ReadComponent(bytes, library, why)) return false;
-  std::string pattern = (fs::temp_directory_path() / "quorvex-component-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  if (!MakeTempFolder("quorvex-component", folder_)) {
     why = "cannot make a temporary folder for its source view";
     return false;
   }
-  folder_ = pattern;
   const typelib::SourceView view = typelib::SourceOf(library);
   auto write = [&](const std::string& name, const std::string& text) {
     std::ofstream out(fs::path(folder_) / name, std::ios::binary | std::ios::trunc);
