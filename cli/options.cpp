@@ -58,6 +58,8 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
   std::string include = "classes,structures,enums";
   CLI::App app{"Writes reference documentation of a Visual Basic 6 component project through a template.",
                "quorvex-cli"};
+  // "/..." is a path, also where CLI11 would read it as an option (Windows).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("quorvex-cli ") + QUORVEX_VERSION);
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return std::string("quorvex-cli: ") + e.what() + " (see --help)\n";
