@@ -10,6 +10,7 @@ packages=(
   libcli11-dev libpugixml-dev nlohmann-json3-dev
   clang libclang-rt-dev
   doxygen
+  g++-mingw-w64-x86-64-posix wine64
 )
 # Extra package for the class-page screenshot only (headless, no display
 # needed): QUORVEX_SETUP_SCREENSHOTS=1.

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]).rfind("--cli=", 0) == 0) g_cli = wide::FromUtf8(argv[i] + 6);
-  if (g_cli.empty()) {
+  if (g_cli.empty() && !::testing::GTEST_FLAG(list_tests)) {
     std::fprintf(stderr, "usage: cli_windows_tests --cli=PATH-TO-quorvex-cli.exe\n");
     return 2;
   }
