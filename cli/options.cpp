@@ -75,7 +75,7 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
   app.add_flag("--force", options.Force, "empty the output folder even when no earlier run left its marker there");
   app.add_flag("--no-escape", [&](int64_t) { options.Escape = false; },
                "write property values as they stand, also into markup files");
-  app.add_option("--encoding", options.Encoding, "encoding of the output files (any name iconv knows)")
+  app.add_option("--encoding", options.Encoding, "encoding of the output files (any name the system's converter knows)")
       ->capture_default_str();
   app.add_flag("--quiet,-q", options.Quiet, "show nothing but errors and warnings");
   app.add_flag("--fail-on-warnings", options.FailOnWarnings, "exit with status 3 when the run gave warnings");
