@@ -25,7 +25,7 @@ cmake -S . -B build-package-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-
 cmake --build build-package-windows -j2
 (cd build-package-windows && cpack -G ZIP -B "$dist")
 
-cmake -S . -B build-package-linux -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BUILD_TESTS=OFF -DQUORVEX_BUILD_APP=ON
+cmake -S . -B build-package-linux -G Ninja -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BUILD_TESTS=OFF -DQUORVEX_BUILD_APP=ON
 cmake --build build-package-linux -j2
 (cd build-package-linux && cpack -G DEB -B "$dist")
 rm -rf "$dist/_CPack_Packages"
@@ -46,6 +46,6 @@ dpkg -x "$deb" "$check/deb"
 for f in usr/bin/quorvex usr/bin/quorvex-cli usr/share/quorvex/templates/html.qvt usr/include/quorvex/quorvex.h; do
   [[ -e "$check/deb/$f" ]] || { echo "package.sh: $f is missing from $deb" >&2; exit 1; }
 done
-ls "$check"/deb/usr/lib/*/libquorvex.so.* >/dev/null
+ls "$check"/deb/usr/lib/*/libquorvex.so.2 >/dev/null  # the multiarch folder, as Debian puts libraries
 "$check/deb/usr/bin/quorvex-cli" --version
 echo "Packages: $zip $deb"
