@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "components/file_ops_folder.h"
+#include "components/file_ops_folder_windows.h"
 #include "components/wide_text.h"
 
 namespace quorvex {
@@ -252,7 +253,7 @@ class CWindowsRunFolder : public IRunFolder {
       reason = Reason(::GetLastError());
       return false;
     }
-    if (IsFolder(info) && !IsLink(info)) {
+    if (RemovalOf(info.dwFileAttributes) == RemovalRule::Refuse) {
       reason = "is a folder";
       return false;
     }
@@ -269,6 +270,14 @@ class CWindowsRunFolder : public IRunFolder {
 };
 
 }  // namespace
+
+// A junction and a link to a folder carry the folder attribute too; the
+// reparse attribute tells them from a real folder.
+RemovalRule RemovalOf(unsigned long attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return RemovalRule::RemoveAsLink;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return RemovalRule::Refuse;
+  return RemovalRule::Remove;
+}
 
 // The folder stays open for the run; sharing delete lets the user rename it
 // as on other systems, and every name is opened relative to this handle.
