@@ -154,6 +154,22 @@ TEST(WindowsCli, DriveLettersSeparatorsAndLetterCaseNameTheSameFiles) {
   }
 }
 
+// Names beyond any one code page, as the UTF-16 command line carries them.
+TEST(WindowsCli, FoldersNamedInAnyScriptAreReadAndWritten) {
+  quorvex_test::TempDir dir;
+  const fs::path project = dir.path() / fs::path(L"Pr\u00FCfung \u20AC \u0416");
+  fs::copy(fs::path(wide::FromUtf8(SourceDir())) / L"examples" / L"shapes", project);
+  const fs::path out = dir.path() / fs::path(L"Ausgabe \u00E4 \u03A9");
+  const std::string src = SourceDir();
+  Result r = RunCli({"--yes", "--quiet", Utf8(project / L"Shapes.vbp"), src + "\\templates\\html.qvt", Utf8(out)});
+  ASSERT_EQ(r.status, 0u) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Files(out), (std::vector<std::string>{".quorvex", "Canvas.htm", "Geometry.htm", "Palette.htm", "Shape.htm",
+                                                  "Shapes.htm"}));
+  // The marker is kept by the next run, so the folder is found again.
+  EXPECT_EQ(RunCli({"--yes", "--quiet", Utf8(project / L"Shapes.vbp"), src + "\\templates\\html.qvt", Utf8(out)}).status, 0u);
+}
+
 TEST(WindowsCli, WarningsReachTheConsoleInUtf8) {
   quorvex_test::TempDir dir;
   quorvex_test::WriteFile(dir.path() / "P.vbp", "Type=OleDll\r\nClass=Gr\xC3\xBC\xC3\x9F" "e; Gone.cls\r\nName=\"P\"\r\n");

@@ -8,6 +8,7 @@
 #include "components/diagnostics.h"
 #include "components/file_search.h"
 #include "components/system_folders.h"
+#include "components/native_path.h"
 
 namespace quorvex {
 
@@ -39,13 +40,14 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
                               bool force) {
   FolderCheck check;
   std::error_code ec;
-  fs::file_status status = fs::status(folder, ec);
+  const fs::path path = PathOf(folder);
+  fs::file_status status = fs::status(path, ec);
   if (fs::exists(status)) {
     if (!fs::is_directory(status)) return Problem(FolderProblem::NotAFolder, Named(folder) + " is not a folder");
   } else if (!create) {
     return Problem(FolderProblem::CannotCreate, Named(folder) + " does not exist");
   } else {
-    fs::create_directories(folder, ec);
+    fs::create_directories(path, ec);
     if (ec) return Problem(FolderProblem::CannotCreate, "cannot create " + Named(folder) + ": " + ec.message());
     check.contents.created = true;
   }
@@ -59,9 +61,9 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
   CFileSearch search;
   if (!search.Search(folder, "*.*", 0, 0, 0, 0)) return Problem(FolderProblem::CannotRead, "cannot read " + Named(folder));
   check.contents.files = search.Results()->Paths();
-  check.contents.marked = HoldsMarker(folder);
+  check.contents.marked = HoldsMarker(path);
   for (const std::string& file : check.contents.files)
-    if (fs::path(file).filename() != kMarkerFile) ++check.contents.foreign;
+    if (PathOf(file).filename() != kMarkerFile) ++check.contents.foreign;
   if (check.contents.foreign > 0 && !check.contents.marked && !force)
     return Problem(FolderProblem::Unmarked, "refusing to empty " + Named(folder) + ": it holds no " + kMarkerFile +
                                                 " marker of an earlier run");
@@ -95,7 +97,7 @@ FolderCheck EmptyOutputFolder(IRunFolder& held, const std::string& folder, const
     return Problem(FolderProblem::NotWritable, "cannot write the marker into " + Named(folder) + ": " + why);
   std::vector<std::string> names;
   for (const std::string& file : contents.files) {
-    std::string name = fs::path(file).filename().string();
+    std::string name = TextOf(PathOf(file).filename());
     if (name != kMarkerFile) names.push_back(std::move(name));
   }
   constexpr size_t kBatch = 256;
