@@ -3,6 +3,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/terminal.h"
@@ -10,10 +11,27 @@
 
 namespace quorvex {
 
+namespace {
+
+UINT g_outputCodePage = 0;
+UINT g_inputCodePage = 0;
+
+// The console belongs to the shell that started the program: its code
+// pages are given back at exit.
+void RestoreConsole() {
+  if (g_outputCodePage != 0) ::SetConsoleOutputCP(g_outputCodePage);
+  if (g_inputCodePage != 0) ::SetConsoleCP(g_inputCodePage);
+}
+
+}  // namespace
+
 // The console shows UTF-8 once its output code page says so; binary mode
 // keeps the C runtime from turning "\n" into "\r\n", so that piped output
 // is the same bytes as on other systems.
 void PrepareConsole() {
+  g_outputCodePage = ::GetConsoleOutputCP();
+  g_inputCodePage = ::GetConsoleCP();
+  if (g_outputCodePage != 0 || g_inputCodePage != 0) std::atexit(RestoreConsole);
   ::SetConsoleOutputCP(CP_UTF8);
   ::SetConsoleCP(CP_UTF8);
   _setmode(_fileno(stdout), _O_BINARY);
