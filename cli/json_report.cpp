@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "components/native_path.h"
+
 namespace quorvex {
 
 using nlohmann::json;
@@ -66,7 +68,7 @@ std::string JsonReport(const CliOptions& options, const RunReport& report, int e
 }
 
 std::string WriteTextFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
   if (!out) return std::strerror(errno);
   out << text;
   out.close();

@@ -7,10 +7,10 @@
 // the summary on standard output, the JSON report when asked for, and the
 // exit status.
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/exit_status.h"
 #include "cli/json_report.h"
@@ -34,7 +34,7 @@ FolderPolicy PolicyFor(const CliOptions& options) {
   policy.force = options.Force;
   if (options.Yes) {
     policy.confirm = [](const EmptyingQuestion&) { return true; };
-  } else if (IsTerminal(STDIN_FILENO) && IsTerminal(STDERR_FILENO)) {
+  } else if (IsTerminal(0) && IsTerminal(2)) {
     policy.confirm = [](const EmptyingQuestion& q) {
       return AskYesNo(ReplaceControlChars("All output in folder \"" + q.folder + "\" (" + std::to_string(q.files) +
                                               (q.files == 1 ? " file" : " files") + ") will be deleted. Continue?",
@@ -70,7 +70,7 @@ int ExitStatus(const CliOptions& options, const RunReport& report) {
 }
 
 int Run(const CliOptions& options) {
-  ProgressDisplay progress(!options.Quiet && IsTerminal(STDERR_FILENO));
+  ProgressDisplay progress(!options.Quiet && IsTerminal(2));
   RunReport report = DocumentProject(RequestFor(options), progress);
   progress.Clear();
 
@@ -99,8 +99,12 @@ int Run(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareConsole();
+  std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
   int status = kExitOk;
-  std::optional<CliOptions> options = ParseOptions(argc, argv, status);
+  std::optional<CliOptions> options = ParseOptions(static_cast<int>(pointers.size()), pointers.data(), status);
   if (!options) return status;
   try {
     return Run(*options);

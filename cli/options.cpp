@@ -58,6 +58,8 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
   std::string include = "classes,structures,enums";
   CLI::App app{"Writes reference documentation of a Visual Basic 6 component project through a template.",
                "quorvex-cli"};
+  // "/..." is a path, also where CLI11 would read it as an option (Windows).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("quorvex-cli ") + QUORVEX_VERSION);
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return std::string("quorvex-cli: ") + e.what() + " (see --help)\n";
@@ -73,7 +75,7 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
   app.add_flag("--force", options.Force, "empty the output folder even when no earlier run left its marker there");
   app.add_flag("--no-escape", [&](int64_t) { options.Escape = false; },
                "write property values as they stand, also into markup files");
-  app.add_option("--encoding", options.Encoding, "encoding of the output files (any name iconv knows)")
+  app.add_option("--encoding", options.Encoding, "encoding of the output files (any name the system's converter knows)")
       ->capture_default_str();
   app.add_flag("--quiet,-q", options.Quiet, "show nothing but errors and warnings");
   app.add_flag("--fail-on-warnings", options.FailOnWarnings, "exit with status 3 when the run gave warnings");

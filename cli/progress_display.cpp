@@ -1,10 +1,8 @@
 #include "cli/progress_display.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include "components/text.h"
 #include "components/control_chars.h"
+#include "cli/terminal.h"
 
 namespace quorvex {
 
@@ -13,11 +11,6 @@ namespace {
 // Redrawing more often than this only costs time; the eye sees no more.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(40);
 
-size_t TerminalWidth(std::FILE* out) {
-  winsize size{};
-  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
-  return 80;
-}
 
 }  // namespace
 

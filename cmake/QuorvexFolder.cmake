@@ -3,7 +3,9 @@
 # Adds every *.cpp of the calling folder except *_test.cpp to <library>, and
 # builds the folder's *_test.cpp files into one GoogleTest program,
 # <folder>_tests, run by ctest, which links TEST_LINK (default: <library>).
-# Tests sit beside the code they test.
+# Tests sit beside the code they test. A file named *_posix.cpp is built on
+# POSIX systems only and *_windows.cpp on Windows only: each implements for
+# its platform what a header of the folder declares.
 function(quorvex_folder)
   cmake_parse_arguments(QF "" "TARGET;TEST_LINK" "TEST_LIBS" ${ARGN})
   if(NOT QF_TEST_LINK)
@@ -14,6 +16,11 @@ function(quorvex_folder)
   set(sources)
   set(tests)
   foreach(file ${all_sources})
+    if(WIN32 AND file MATCHES "_posix(_test)?\\.cpp$")
+      continue()
+    elseif(NOT WIN32 AND file MATCHES "_windows(_test)?\\.cpp$")
+      continue()
+    endif()
     if(file MATCHES "_test\\.cpp$")
       list(APPEND tests ${file})
     else()

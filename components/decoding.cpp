@@ -1,10 +1,5 @@
 #include "components/decoding.h"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -17,6 +12,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "components/charset.h"
+#include "components/read_handle.h"
 #include "components/text.h"
 
 namespace quorvex {
@@ -25,26 +22,25 @@ namespace decoding {
 
 namespace {
 
-// Windows-1252 as a table of code points, filled once through iconv; bytes
-// iconv does not know (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own number.
+// Windows-1252 as a table of code points, filled once through the system's
+// converter; bytes it does not know (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep
+// their own number.
 const std::array<char32_t, 256>& Cp1252Table() {
   static const std::array<char32_t, 256> table = [] {
     std::array<char32_t, 256> t{};
     for (int b = 0; b < 256; ++b) t[b] = static_cast<char32_t>(b);
-    iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1252");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    std::unique_ptr<ICharsetConverter> converter = OpenCharsetConverter("UTF-8", "WINDOWS-1252");
+    if (!converter) return t;
     for (int b = 0x80; b < 0x100; ++b) {
-      char in = static_cast<char>(b);
-      unsigned char out[4] = {0, 0, 0, 0};
-      char* ip = &in;
-      size_t il = 1;
-      char* op = reinterpret_cast<char*>(out);
-      size_t ol = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 0)
-        t[b] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+      const char in = static_cast<char>(b);
+      std::string_view rest(&in, 1);
+      std::string out;
+      converter->Reset();
+      if (converter->Convert(rest, out) == ICharsetConverter::Stop::Done && !out.empty()) {
+        size_t pos = 0;
+        t[b] = text::NextChar(out, pos);
+      }
     }
-    iconv_close(cd);
     return t;
   }();
   return table;
@@ -107,36 +103,26 @@ std::string FromCp1252(std::string_view bytes) {
   return out;
 }
 
-// UTF-16 (without its mark) to UTF-8 through iconv; a broken unit pair
-// becomes U+FFFD, an odd last byte is dropped.
+// UTF-16 (without its mark) to UTF-8 through the system's converter; a
+// broken unit pair becomes U+FFFD, an odd last byte is dropped.
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+  using Stop = ICharsetConverter::Stop;
   std::string out;
-  iconv_t cd = iconv_open("UTF-8", bigEndian ? "UTF-16BE" : "UTF-16LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  std::unique_ptr<ICharsetConverter> converter = OpenCharsetConverter("UTF-8", bigEndian ? "UTF-16BE" : "UTF-16LE");
+  if (!converter) return out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  char* ip = const_cast<char*>(bytes.data());
-  size_t il = bytes.size();
-  char buffer[16384];
-  while (il >= 2) {
-    char* op = buffer;
-    size_t ol = sizeof buffer;
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    out.append(buffer, static_cast<size_t>(op - buffer));
-    if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    if (errno == EILSEQ || (errno == EINVAL && il >= 4)) {
+  while (bytes.size() >= 2) {
+    const Stop stop = converter->Convert(bytes, out);
+    if (stop == Stop::Done) break;
+    if (stop == Stop::Invalid || bytes.size() >= 4) {
       out.append("\xEF\xBF\xBD");
-      ip += 2;
-      il -= 2;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      bytes.remove_prefix(2);
+      converter->Reset();
       continue;
     }
-    if (errno == EINVAL && il >= 2) {  // a lone high surrogate at the very end
-      out.append("\xEF\xBF\xBD");
-    }
+    if (bytes.size() >= 2) out.append("\xEF\xBF\xBD");  // a lone high surrogate at the very end
     break;
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -195,62 +181,6 @@ size_t FindLineEnd(std::string_view text, size_t from) {
 
 namespace {
 
-// A descriptor that is closed on every path out of the scope that owns it.
-class ReadHandle {
- public:
-  ReadHandle() = default;
-  ~ReadHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadHandle(const ReadHandle&) = delete;
-  ReadHandle& operator=(const ReadHandle&) = delete;
-
-  // Opens `path` for reading; empty when it is a regular file (or a link to
-  // one), else why not. The file is looked at before it is opened, so that
-  // a device is never opened, and again through the open handle, so that a
-  // FIFO put in its place in between is refused too; O_NONBLOCK keeps that
-  // open from waiting for a writer.
-  std::string Open(const std::string& path) {
-    if (path.empty()) return "no file named";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Missing(path);
-    if (std::string why = Kind(st); !why.empty()) return why;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return errno == ENOENT ? Missing(path) : std::string(std::strerror(errno));
-    if (::fstat(fd_, &st) != 0) return std::strerror(errno);
-    size_ = static_cast<uint64_t>(st.st_size);
-    return Kind(st);
-  }
-
-  // Reads up to `size` bytes; 0 at the end, -1 on an error.
-  ssize_t Read(char* buffer, size_t size) {
-    for (;;) {
-      const ssize_t got = ::read(fd_, buffer, size);
-      if (got >= 0 || errno != EINTR) return got;
-    }
-  }
-
-  uint64_t Size() const { return size_; }
-
- private:
-  static std::string Kind(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "is not a regular file";
-    return "";
-  }
-  // A link that leads nowhere is named as such: its own entry exists.
-  static std::string Missing(const std::string& path) {
-    const int error = errno;
-    struct stat own {};
-    if (error == ENOENT) return ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode) ? "is a link to nothing"
-                                                                                        : "no such file";
-    return std::strerror(error);
-  }
-
-  int fd_ = -1;
-  uint64_t size_ = 0;
-};
-
 constexpr const char* kNoMemory = "is too large to read (not enough memory)";
 
 // Room for `size` bytes in `bytes`; false when it cannot be had.
@@ -274,17 +204,17 @@ bool Fail(std::string why, std::string* out) {
 }  // namespace
 
 std::string ReadProblem(const std::string& path) {
-  ReadHandle file;
+  CReadHandle file;
   return file.Open(path);
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) {
   out.clear();
-  ReadHandle file;
+  CReadHandle file;
   if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
   if (!Reserve(out, file.Size())) return Fail(kNoMemory, why);
   char buffer[65536];
-  ssize_t got;
+  std::ptrdiff_t got;
   try {
     while ((got = file.Read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(got));
   } catch (const std::bad_alloc&) {  // the file grew beyond what can be held
@@ -344,7 +274,7 @@ bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
 bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* why) {
   lines_.clear();
   text_.clear();
-  ReadHandle file;
+  CReadHandle file;
   if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
   // The whole file may have to be held (no line end, or not ASCII): one
   // that cannot be is refused before anything is read.
@@ -356,7 +286,7 @@ bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* 
   size_t cut = std::string::npos;
   bool ascii = true;
   char buffer[4096];
-  ssize_t got = 0;
+  std::ptrdiff_t got = 0;
   try {
     while (ascii && cut == std::string::npos && (got = file.Read(buffer, sizeof buffer)) > 0) {
       size_t old = bytes.size();

@@ -1,4 +1,5 @@
 #include "components/file_ops.h"
+#include "components/native_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -10,7 +11,7 @@ namespace fs = std::filesystem;
 bool CFileOps::FileExists(const std::string& path, int kind) const {
   if (path.empty()) return false;
   std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
+  fs::file_status status = fs::status(PathOf(path), ec);
   if (ec) return false;
   return kind == 0 ? fs::is_directory(status) : fs::is_regular_file(status);
 }
@@ -19,11 +20,12 @@ bool CFileOps::FileExists(const std::string& path, int kind) const {
 // link away and leaves whatever it points at alone.
 static bool DeleteOne(const std::string& path) {
   std::error_code ec;
-  fs::file_status status = fs::symlink_status(path, ec);
+  const fs::path entry = PathOf(path);
+  fs::file_status status = fs::symlink_status(entry, ec);
   if (status.type() == fs::file_type::not_found) return true;
   if (ec) return false;
   if (fs::is_directory(status)) return false;
-  fs::remove(path, ec);
+  fs::remove(entry, ec);
   return !ec;
 }
 

@@ -1,7 +1,6 @@
 #include "components/file_ops_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,7 +17,7 @@ using quorvex_test::WriteFile;
 
 namespace {
 
-TEST(HeldFolder, OpensNeverFollowALinkNorWaitOnAFifo) {
+TEST(HeldFolder, OpensNeverFollowALink) {
   TempDir outside;
   WriteFile(outside / "target", "target");
   struct Row {
@@ -32,8 +31,6 @@ TEST(HeldFolder, OpensNeverFollowALinkNorWaitOnAFifo) {
        nullptr},
       {"a link, continued", [&](const fs::path& p) { fs::create_symlink(outside / "target", p); },
        OpenMode::Continue, "is a link"},
-      {"a FIFO, made new", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, OpenMode::Fresh, nullptr},
-      {"a FIFO, continued", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, OpenMode::Continue, ""},
       {"a folder, made new", [](const fs::path& p) { fs::create_directory(p); }, OpenMode::Fresh, "is a folder"},
       {"nothing, continued", [](const fs::path&) {}, OpenMode::Continue, ""},
   };

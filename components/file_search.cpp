@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "components/text.h"
+#include "components/native_path.h"
 
 namespace quorvex {
 
@@ -72,7 +73,7 @@ bool CFileSearch::Search(const std::string& folder, const std::string& mask, int
 bool CFileSearch::SearchFolder(const std::string& folder, const std::string& mask, bool recurse, bool folders,
                                bool skipHidden, bool skipLinks) {
   std::error_code ec;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : PathOf(folder), ec);
   if (ec) return false;
   std::vector<fs::directory_entry> entries;
   // A failed step ends the iteration with `ec` set: the listing is incomplete.
@@ -82,18 +83,18 @@ bool CFileSearch::SearchFolder(const std::string& folder, const std::string& mas
             [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
   bool ok = true;
   for (const fs::directory_entry& entry : entries) {
-    std::string name = entry.path().filename().string();
+    std::string name = TextOf(entry.path().filename());
     fs::file_status own = entry.symlink_status(ec);
     if (ec) continue;
     bool link = fs::is_symlink(own);
     bool dir = !link && fs::is_directory(own);
     if (skipHidden && !name.empty() && name[0] == '.') continue;
     if (link && skipLinks) continue;
-    if (dir && recurse && !SearchFolder(entry.path().string(), mask, recurse, folders, skipHidden, skipLinks))
+    if (dir && recurse && !SearchFolder(TextOf(entry.path()), mask, recurse, folders, skipHidden, skipLinks))
       ok = false;
     if (dir && !folders) continue;
     if (!MatchesFileMask(name, mask)) continue;
-    results_->Add(CFoundFile{entry.path().string(), name, link});
+    results_->Add(CFoundFile{TextOf(entry.path()), name, link});
   }
   return ok;
 }

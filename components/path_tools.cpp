@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "components/native_path.h"
 #include "components/text.h"
 
 namespace quorvex {
@@ -80,7 +81,7 @@ class FolderIndex {
     stamp_ = ChangeTime(folder);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string real = it->path().filename().string();
+      std::string real = TextOf(it->path().filename());
       auto [pos, added] = names_.emplace(text::Fold(real), real);
       if (!added && real < pos->second) pos->second = real;  // the same choice on every run
     }
@@ -106,13 +107,13 @@ fs::path MatchCase(const fs::path& p) {
   fs::path relative = p.relative_path();
   bool found = true;
   for (const auto& part : relative) {
-    std::string name = part.string();
+    std::string name = TextOf(part);
     if (name.empty()) continue;
     fs::path next = current / part;
     if (found && !Exists(next) && name != "." && name != "..") {
       std::string real = ThreadIndex().Find(current.empty() ? fs::path(".") : current, name);
       if (!real.empty())
-        next = current / real;
+        next = current / PathOf(real);
       else
         found = false;
     }
@@ -146,10 +147,10 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder) 
     std::string p = text::ReplaceChar(path, '\\', '/');
     if (p.empty()) return p;
     if (IsWindowsAbsolute(p)) return p;
-    fs::path full = (p[0] == '/') ? fs::path(p) : fs::path(CombinePath(text::ReplaceChar(baseFolder, '\\', '/'), p));
+    fs::path full = (p[0] == '/') ? PathOf(p) : PathOf(CombinePath(text::ReplaceChar(baseFolder, '\\', '/'), p));
     full = full.lexically_normal();
-    if (Exists(full)) return full.string();
-    return MatchCase(full).string();
+    if (Exists(full)) return TextOf(full);
+    return TextOf(MatchCase(full));
   } catch (...) {
     return path;
   }
@@ -158,7 +159,7 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder) 
 std::string FullPath(const std::string& path) {
   if (path.empty()) return {};
   try {
-    return fs::absolute(fs::path(path)).lexically_normal().string();
+    return TextOf(fs::absolute(PathOf(path)).lexically_normal());
   } catch (...) {
     return path;
   }

@@ -12,6 +12,8 @@ packages=(
   doxygen
   # The browser tests of the HTML reference and the schema check of the XML.
   chromium chromium-driver python3-selenium python3-markdown cmark libxml2-utils
+  # The Windows build and its tests under Wine.
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

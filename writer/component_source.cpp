@@ -1,13 +1,13 @@
 #include "writer/component_source.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "components/decoding.h"
+#include "components/temp_folder.h"
 #include "model/type_library.h"
 #include "model/type_library_source.h"
+#include "components/native_path.h"
 
 namespace quorvex {
 
@@ -15,22 +15,20 @@ namespace fs = std::filesystem;
 
 ComponentSource::~ComponentSource() {
   std::error_code ec;
-  if (!folder_.empty()) fs::remove_all(folder_, ec);
+  if (!folder_.empty()) fs::remove_all(PathOf(folder_), ec);
 }
 
 bool ComponentSource::Open(const std::string& component, std::string& why) {
   std::string bytes;
   typelib::Library library;
   if (!decoding::ReadFileBytes(component, bytes, &why) || !typelib::ReadComponent(bytes, library, why)) return false;
-  std::string pattern = (fs::temp_directory_path() / "quorvex-component-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  if (!MakeTempFolder("quorvex-component", folder_)) {
     why = "cannot make a temporary folder for its source view";
     return false;
   }
-  folder_ = pattern;
   const typelib::SourceView view = typelib::SourceOf(library);
   auto write = [&](const std::string& name, const std::string& text) {
-    std::ofstream out(fs::path(folder_) / name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(folder_) / PathOf(name), std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     return static_cast<bool>(out);
@@ -41,7 +39,7 @@ bool ComponentSource::Open(const std::string& component, std::string& why) {
     why = "cannot write its source view into " + folder_;
     return false;
   }
-  projectFile_ = (fs::path(folder_) / view.projectFile).string();
+  projectFile_ = TextOf(PathOf(folder_) / PathOf(view.projectFile));
   return true;
 }
 

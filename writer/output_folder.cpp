@@ -1,8 +1,5 @@
 #include "writer/output_folder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +7,8 @@
 
 #include "components/diagnostics.h"
 #include "components/file_search.h"
+#include "components/system_folders.h"
+#include "components/native_path.h"
 
 namespace quorvex {
 
@@ -31,19 +30,6 @@ bool HoldsMarker(const fs::path& folder) {
 
 std::string Named(const std::string& folder) { return "output folder " + Quote(folder, 400); }
 
-bool SameFolder(const std::string& folder, const char* other) {
-  std::error_code ec;
-  return other != nullptr && *other != '\0' && fs::equivalent(folder, other, ec);
-}
-
-// The user's home folder as the environment and the password database
-// name it; emptying either would wipe the user's own files.
-bool IsHome(const std::string& folder) {
-  if (SameFolder(folder, std::getenv("HOME"))) return true;
-  const passwd* user = ::getpwuid(::getuid());
-  return user != nullptr && SameFolder(folder, user->pw_dir);
-}
-
 constexpr const char* kMarkerText =
     "This folder holds documentation written by Quorvex.\n"
     "The next run into this folder deletes every file directly in it.\n";
@@ -54,19 +40,20 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
                               bool force) {
   FolderCheck check;
   std::error_code ec;
-  fs::file_status status = fs::status(folder, ec);
+  const fs::path path = PathOf(folder);
+  fs::file_status status = fs::status(path, ec);
   if (fs::exists(status)) {
     if (!fs::is_directory(status)) return Problem(FolderProblem::NotAFolder, Named(folder) + " is not a folder");
   } else if (!create) {
     return Problem(FolderProblem::CannotCreate, Named(folder) + " does not exist");
   } else {
-    fs::create_directories(folder, ec);
+    fs::create_directories(path, ec);
     if (ec) return Problem(FolderProblem::CannotCreate, "cannot create " + Named(folder) + ": " + ec.message());
     check.contents.created = true;
   }
-  if (SameFolder(folder, "/"))
+  if (system_folders::IsRoot(folder))
     return Problem(FolderProblem::Forbidden, "refusing to use the root folder as " + Named(folder));
-  if (IsHome(folder))
+  if (system_folders::IsHome(folder))
     return Problem(FolderProblem::Forbidden, "refusing to use the home folder as " + Named(folder));
   if (ProtectedInput input = FindInputIn(folder, inputs); !input.Path.empty())
     return Problem(FolderProblem::HoldsInput, "refusing to empty " + Named(folder) + ": it holds " + input.What +
@@ -74,13 +61,13 @@ FolderCheck CheckOutputFolder(const std::string& folder, const std::vector<Prote
   CFileSearch search;
   if (!search.Search(folder, "*.*", 0, 0, 0, 0)) return Problem(FolderProblem::CannotRead, "cannot read " + Named(folder));
   check.contents.files = search.Results()->Paths();
-  check.contents.marked = HoldsMarker(folder);
+  check.contents.marked = HoldsMarker(path);
   for (const std::string& file : check.contents.files)
-    if (fs::path(file).filename() != kMarkerFile) ++check.contents.foreign;
+    if (PathOf(file).filename() != kMarkerFile) ++check.contents.foreign;
   if (check.contents.foreign > 0 && !check.contents.marked && !force)
     return Problem(FolderProblem::Unmarked, "refusing to empty " + Named(folder) + ": it holds no " + kMarkerFile +
                                                 " marker of an earlier run");
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+  if (!system_folders::IsWritable(folder))
     return Problem(FolderProblem::NotWritable, Named(folder) + " is not writable");
   return check;
 }
@@ -110,7 +97,7 @@ FolderCheck EmptyOutputFolder(IRunFolder& held, const std::string& folder, const
     return Problem(FolderProblem::NotWritable, "cannot write the marker into " + Named(folder) + ": " + why);
   std::vector<std::string> names;
   for (const std::string& file : contents.files) {
-    std::string name = fs::path(file).filename().string();
+    std::string name = TextOf(PathOf(file).filename());
     if (name != kMarkerFile) names.push_back(std::move(name));
   }
   constexpr size_t kBatch = 256;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "components/native_path.h"
 #include "model/class_module.h"
 #include "model/project.h"
 
@@ -24,9 +25,9 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 bool LiesIn(const std::string& file, const fs::path& folder) {
   if (file.empty()) return false;
   std::error_code ec;
-  const fs::path own = fs::absolute(file, ec);
+  const fs::path own = fs::absolute(PathOf(file), ec);
   if (!ec && SameFolder(own.parent_path(), folder)) return true;
-  const fs::path real = fs::canonical(file, ec);
+  const fs::path real = fs::canonical(PathOf(file), ec);
   return !ec && SameFolder(real.parent_path(), folder);
 }
 
@@ -53,7 +54,7 @@ std::vector<ProtectedInput> RunInputFiles(const std::string& projectFile, const 
 }
 
 ProtectedInput FindInputIn(const std::string& folder, const std::vector<ProtectedInput>& inputs) {
-  const fs::path out(folder);
+  const fs::path out = PathOf(folder);
   for (const ProtectedInput& input : inputs)
     if (LiesIn(input.Path, out)) return input;
   return {};

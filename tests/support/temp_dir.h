@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "components/temp_folder.h"
+
 namespace quorvex {
 
 namespace quorvex_test {
@@ -21,9 +23,9 @@ namespace quorvex_test {
 class TempDir {
  public:
   explicit TempDir(std::string_view prefix = "quorvex-test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
-    path_ = pattern;
+    std::string made;
+    if (!MakeTempFolder(prefix, made)) throw std::runtime_error("cannot make a temporary folder");
+    path_ = std::filesystem::u8path(made);
   }
   ~TempDir() {
     std::error_code ec;

@@ -1,0 +1,21 @@
+# The header-only libraries of the build machine (CLI11, nlohmann-json) for a
+# cross build. Only their own folders are put on the include path: the build
+# machine's /usr/include as a whole holds its C library's headers.
+set(_quorvex_host_include ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${_quorvex_host_include})
+foreach(dir CLI nlohmann)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup.sh")
+  endif()
+  if(NOT EXISTS ${_quorvex_host_include}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${_quorvex_host_include}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+add_library(quorvex_host_cli11 INTERFACE)
+target_include_directories(quorvex_host_cli11 SYSTEM INTERFACE ${_quorvex_host_include})
+add_library(CLI11::CLI11 ALIAS quorvex_host_cli11)
+add_library(quorvex_host_json INTERFACE)
+target_include_directories(quorvex_host_json SYSTEM INTERFACE ${_quorvex_host_include})
+add_library(nlohmann_json::nlohmann_json ALIAS quorvex_host_json)
+set(CLI11_FOUND TRUE)
+set(nlohmann_json_FOUND TRUE)
