@@ -66,7 +66,9 @@ UINT CodePageNamed(const std::string& n) {
 }
 
 bool Resolve(const std::string& name, Encoding& e) {
-  const std::string n = Squeezed(name);
+  // A "//TRANSLIT" or "//IGNORE" ending asks iconv how to treat characters
+  // the code page lacks; here they always become "?".
+  const std::string n = Squeezed(name.substr(0, name.find("//")));
   if (n == "utf8") e.form = Form::Utf8;
   else if (n == "utf16le") e.form = Form::Utf16LE;
   else if (n == "utf16be") e.form = Form::Utf16BE;

@@ -407,12 +407,24 @@ class Reader {
     const size_t total = functions + variables;
     const int64_t names = ids + 4 * static_cast<int64_t>(total);
     const int64_t offsets = names + 4 * static_cast<int64_t>(total);
+    // The three arrays after the records must lie in the file as a whole.
+    if (!bytes_.Has(ids, 12 * static_cast<int64_t>(total))) {
+      Problem("the member table of " + type.name + " lies outside the file");
+      return;
+    }
+    size_t unread = 0;
     for (size_t k = 0; k < total; ++k) {
+      // Types of a hostile file may all share one table: the work of a read
+      // is bounded by the file's size, whatever its tables claim.
+      if (!Spend(1)) {
+        Problem("the file names more members than it can hold; the rest is not read");
+        return;
+      }
       const std::optional<int32_t> id = bytes_.I32(ids + 4 * k);
       const std::optional<int32_t> name = bytes_.I32(names + 4 * k);
       const std::optional<int32_t> offset = bytes_.I32(offsets + 4 * k);
       if (!id || !name || !offset || *offset < 0 || *offset >= recordsSize) {
-        Problem("a member of " + type.name + " cannot be read");
+        ++unread;
         continue;
       }
       if (k < functions)
@@ -420,6 +432,14 @@ class Reader {
       else
         ReadVariable(type, records + *offset, *id, Name(*name));
     }
+    if (unread > 0) Problem(std::to_string(unread) + " members of " + type.name + " cannot be read");
+  }
+
+  // Takes `n` from the budget of records and parameters a read may visit.
+  bool Spend(size_t n) {
+    if (budget_ < n) return false;
+    budget_ -= n;
+    return true;
   }
 
   void ReadFunction(TypeInfo& type, int64_t at, int32_t id, std::string name) {
@@ -436,6 +456,10 @@ class Reader {
     f.invokeKind = (fkccic >> 3) & 0xF;
     f.hidden = (flags & 0x40) != 0;
     const int args = std::max<int>(0, bytes_.I16(at + 20).value_or(0));
+    if (!Spend(static_cast<size_t>(args))) {
+      Problem("the file names more parameters than it can hold; the rest is not read");
+      return;
+    }
     const bool varArgs = bytes_.I16(at + 22).value_or(0) == -1;  // the last parameter is a ParamArray
     const bool defaults = (fkccic & 0x1000) != 0;
     const int64_t paramsAt = at + size - int64_t{12} * args;
@@ -493,6 +517,9 @@ class Reader {
 
   Bytes bytes_;
   Library& library_;
+  // Every member record takes at least 20 bytes and every parameter 12, so
+  // a file cannot hold more of them than this.
+  size_t budget_ = bytes_.Size() / 12 + 64;
   std::array<Span, kSegments> segments_{};
   std::unordered_map<int32_t, std::string> classOf_;  // interface index -> class name
 };

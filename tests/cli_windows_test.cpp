@@ -116,6 +116,12 @@ std::vector<std::string> Files(const fs::path& folder) {
 
 // Every way a Windows user may name the same project and template writes
 // the same pages.
+// The files html.qvt writes for the example project.
+std::vector<std::string> HtmlFiles() {
+  return {".quorvex",  "Canvas.htm",    "CanvasSize.htm",    "Geometry.htm", "Palette.htm", "PaletteColor.htm", "Shape.htm",
+          "ShapeKind.htm", "ShapePoint.htm", "Shapes.htm", "quorvex-search.js", "quorvex.css", "quorvex.js"};
+}
+
 TEST(WindowsCli, DriveLettersSeparatorsAndLetterCaseNameTheSameFiles) {
   const std::string src = SourceDir();
   ASSERT_TRUE(src.size() > 2 && src[1] == ':') << src;
@@ -145,8 +151,7 @@ TEST(WindowsCli, DriveLettersSeparatorsAndLetterCaseNameTheSameFiles) {
     if (first.empty()) {
       first = files;
       firstIndex = index;
-      EXPECT_EQ(files, (std::vector<std::string>{".quorvex", "Canvas.htm", "Geometry.htm", "Palette.htm",
-                                                 "Shape.htm", "Shapes.htm"}));
+      EXPECT_EQ(files, HtmlFiles());
     } else {
       EXPECT_EQ(files, first);
       EXPECT_TRUE(index == firstIndex) << "the pages differ";
@@ -164,8 +169,7 @@ TEST(WindowsCli, FoldersNamedInAnyScriptAreReadAndWritten) {
   Result r = RunCli({"--yes", "--quiet", Utf8(project / L"Shapes.vbp"), src + "\\templates\\html.qvt", Utf8(out)});
   ASSERT_EQ(r.status, 0u) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(Files(out), (std::vector<std::string>{".quorvex", "Canvas.htm", "Geometry.htm", "Palette.htm", "Shape.htm",
-                                                  "Shapes.htm"}));
+  EXPECT_EQ(Files(out), HtmlFiles());
   // The marker is kept by the next run, so the folder is found again.
   EXPECT_EQ(RunCli({"--yes", "--quiet", Utf8(project / L"Shapes.vbp"), src + "\\templates\\html.qvt", Utf8(out)}).status, 0u);
 }
