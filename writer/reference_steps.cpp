@@ -189,12 +189,29 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
   }
 }
 
-void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss) {
+void CTemplateWriter::WriteClassListings(bool walkRead) {
+  if (!pendingListings_) return;
+  const std::shared_ptr<CClass> clss = std::move(pendingListings_);
+  pendingListings_.reset();
+  std::string name;
+  try {
+    name = clss->Name();
+  } catch (...) {
+  }
+  WriteMemberListing(clss, walkRead);
+  WriteListing("DeclaredStructure", 4, ReferenceKind::Structure, name);
+  WriteListing("DeclaredEnum", 4, ReferenceKind::Enum, name);
+}
+
+void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead) {
   if (!clss || !Hasection("IndexMember")) return;
   try {
-    // Read here for the listing; the walk reads them again for its own steps.
-    clss->Members()->Refresh();
-    std::vector<std::shared_ptr<CMember>> members(clss->Members()->begin(), clss->Members()->end());
+    // The walk's own reading when it has made it (a StartMember always
+    // comes with at least one member); else read here.
+    auto collection = clss->Members();
+    if (!collection) return;
+    if (!walkRead || collection->Count() == 0) collection->Refresh();
+    std::vector<std::shared_ptr<CMember>> members(collection->begin(), collection->end());
     std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
       const int ga = MemberGroup(*a), gb = MemberGroup(*b);
       return ga != gb ? ga < gb : text::Fold(a->Name()) < text::Fold(b->Name());

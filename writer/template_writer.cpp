@@ -88,6 +88,7 @@ void CTemplateWriter::ResetRun() {
   for (const std::string& file : mTemplate.NamedFiles()) claims_.Hold(file, -1);
   warnedLines_.clear();
   classCursor_ = 0;
+  pendingListings_.reset();
 }
 
 void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
@@ -105,6 +106,7 @@ void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& grou
     }
   };
   walker.Create(*this, sProjectFile, groups.classes, groups.structures, groups.enums);
+  pendingListings_.reset();
   CloseOutputFile();
   CloseNamedFiles();
   facts_.index = nullptr;

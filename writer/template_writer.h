@@ -156,7 +156,13 @@ class CTemplateWriter : public ILibUser {
   // Writes one listed item; `view` reads its properties.
   void WriteListed(std::string_view section, int32_t level, const CRunObject& view, const std::string& name,
                    const char* kind);
-  void WriteMemberListing(const std::shared_ptr<CClass>& clss);
+  // The class's listings (IndexMember, DeclaredStructure, DeclaredEnum)
+  // come right after its StartClass section, but are written when the walk
+  // reaches the class's first member or its EndClass: by then the walk has
+  // read the members, so the listing reuses them instead of reading the
+  // class file a second time. `walkRead` says the walk has read them.
+  void WriteClassListings(bool walkRead);
+  void WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead);
   bool Hasection(std::string_view section) const;
   // The name item `level` writes a file of its own name under: `name`, or
   // "name-2" ... when an earlier item of another level holds it (with a warning).
@@ -247,6 +253,8 @@ class CTemplateWriter : public ILibUser {
   // The walk's project, for the class count of the progress box.
   std::weak_ptr<CProject> project_;
   size_t classCursor_ = 0;
+  // The class whose listings are still to be written (see WriteClassListings).
+  std::shared_ptr<CClass> pendingListings_;
 };
 
 }  // namespace quorvex
