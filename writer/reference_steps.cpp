@@ -47,11 +47,6 @@ int MemberGroup(const CMember& member) {
   }
 }
 
-std::string ExtensionOf(const std::string& file) {
-  const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? std::string() : file.substr(dot);
-}
-
 }  // namespace
 
 void CTemplateWriter::StartReference(const std::shared_ptr<CProject>& prj) {
@@ -95,20 +90,23 @@ void CTemplateWriter::WriteStep(std::string_view section, const CModelObject* ob
 }
 
 bool CTemplateWriter::Hasection(std::string_view section) const {
-  std::shared_ptr<CStringList> lines = GetSectionLines(section);
-  return (lines && lines->Count() > 0) || !mTemplate.GetNamedFileSections(section).empty();
+  const CompiledStep& step = StepOf(section);
+  return (step.lines && step.lines->Count() > 0) || !step.named.empty();
 }
 
 void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CModelObject* obj) {
-  for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
+  for (const CompiledStep::Named& named : StepOf(section).named) {
     if (named.lines->Count() == 0) continue;
-    const std::string path = PathTools::CombinePath(options_.outputFolder, SafeFileName(named.file));
-    if (text::EqualsNoCase(SafeFileName(named.file), kMarkerFile)) {  // the folder's own mark stays as it is
+    const std::string path = PathTools::CombinePath(options_.outputFolder, named.safeName);
+    if (named.marker) {  // the folder's own mark stays as it is
       Lose(section, path, "the output folder's marker file is not written by a template");
       continue;
     }
+    ExpansionOptions options;
+    if (options_.escapeMarkup) options.escape = named.escape;
     std::vector<ExpansionFailure> failures;
-    if (!quorvex::ExpandLines(*named.lines, obj, OptionsFor(ExtensionOf(named.file)), &failures)) {
+    CStringList lines = *named.lines;  // expanded in place
+    if (!quorvex::ExpandLines(lines, obj, options, &failures)) {
       Lose(section, path, "the section could not be expanded");
       continue;
     }
@@ -124,7 +122,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
         Lose(section, path, folderError_);
         continue;
       }
-      if (!out->Open(*folder, SafeFileName(named.file), OpenMode::Fresh, path, options_.encoding, reason)) {
+      if (!out->Open(*folder, named.safeName, OpenMode::Fresh, path, options_.encoding, reason)) {
         Lose(section, path, reason);
         continue;
       }
@@ -134,7 +132,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
       Lose(section, path, "the file could not be opened");
       continue;
     }
-    for (const CStringItem& line : *named.lines)
+    for (const CStringItem& line : lines)
       if (!out->WriteLine(line.Value, reason)) {
         Lose(section, path, reason);
         break;
