@@ -209,13 +209,20 @@ void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bo
     auto collection = clss->Members();
     if (!collection) return;
     if (!walkRead || collection->Count() == 0) collection->Refresh();
-    std::vector<std::shared_ptr<CMember>> members(collection->begin(), collection->end());
-    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-      const int ga = MemberGroup(*a), gb = MemberGroup(*b);
-      return ga != gb ? ga < gb : text::Fold(a->Name()) < text::Fold(b->Name());
+    // Each member's sort key is made once, not at every comparison.
+    struct Keyed {
+      int group;
+      std::string folded;
+      std::shared_ptr<CMember> member;
+    };
+    std::vector<Keyed> members;
+    members.reserve(static_cast<size_t>(collection->Count()));
+    for (const auto& member : *collection) members.push_back({MemberGroup(*member), text::Fold(member->Name()), member});
+    std::stable_sort(members.begin(), members.end(), [](const Keyed& a, const Keyed& b) {
+      return a.group != b.group ? a.group < b.group : a.folded < b.folded;
     });
     int32_t position = 0;
-    for (const auto& member : members) {
+    for (const auto& [group, folded, member] : members) {
       RunItem item;
       item.level = 4;
       item.kind = "member";
