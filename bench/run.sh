@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# The benchmark: times quorvex-cli with templates/html.qvt over a synthetic
-# project of 1,000 classes and one of 10,000 classes, and beside each the
-# least that any tool doing this job must do: one read of all class files
-# (cat to /dev/null) and one write of as many bytes as the run wrote (cat of
-# its output files into one new file). Prints the medians, the ratios
-# run/baseline and large/small, and the peak memory of the large run. The
-# window's Create command (offscreen) is timed on the 1,000-class project
-# beside quorvex-cli.
+# The benchmark: times quorvex-cli with the HTML, XML and text templates over
+# a synthetic project of 1,000 classes and one of 10,000 classes, and beside
+# each run the least that any tool doing this job must do: one read of all
+# class files (cat to /dev/null) and one write of as many bytes as the run
+# wrote (cat of its output files into one new file). Prints the medians, the
+# ratios run/baseline and large/small, and the peak memory of one HTML run
+# over 50,000 classes. The window's Create command (offscreen) is timed on
+# the 1,000-class project beside quorvex-cli.
 #
 #   bench/run.sh [--runs N] [--keep] [--build DIR]
 #
 # Builds what it needs (Release) in build-bench/ unless --build names another
 # folder; the projects and outputs go to a temporary folder that is removed at
 # the end (--keep leaves it). Every figure is a whole-process wall-clock time
-# with the files in the page cache. Exit status: 0 when all four targets
-# (run/baseline, large/small, peak memory, window/quorvex-cli) are met, 1 when
+# with the files in the page cache. Exit status: 0 when every target is met
+# (HTML run over 1,000 classes within 3 times its baseline, each template's
+# 10,000-class run within 10.5 times its 1,000-class run, peak memory of the
+# 50,000-class run under 40 MB, window within 1.3 times quorvex-cli), 1 when
 # one is missed or a run failed, 2 when the benchmark could not run.
 set -euo pipefail
 
@@ -24,8 +26,10 @@ keep=0
 build="$root/build-bench"
 small=1000
 large=10000
+huge=50000
 seed=1
-
+templates=(html xml text)
+declare -A extension=([html]=.htm [xml]=.xml [text]=.txt)
 while (($#)); do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -52,9 +56,11 @@ cli=$(find_tool quorvex-cli)
 make_project=$(find_tool quorvex-make-project)
 measure=$(find_tool quorvex-measure)
 window=$(find_tool quorvex-window-run)
-template="$root/templates/html.qvt"
-[[ -n "$cli" && -n "$window" && -n "$make_project" && -n "$measure" && -f "$template" ]] \
-  || { echo "run.sh: quorvex-cli, quorvex-window-run, the benchmark tools or $template are missing" >&2; exit 2; }
+for t in "${templates[@]}"; do
+  [[ -f "$root/templates/$t.qvt" ]] || { echo "run.sh: $root/templates/$t.qvt is missing" >&2; exit 2; }
+done
+[[ -n "$cli" && -n "$window" && -n "$make_project" && -n "$measure" ]] \
+  || { echo "run.sh: quorvex-cli, quorvex-window-run or the benchmark tools are missing" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-bench.XXXXXX")
 if ((keep)); then echo "Keeping $work" >&2; else trap 'rm -rf "$work"' EXIT; fi
@@ -68,112 +74,141 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 group() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
 
 failures=()
+# Results by "SIZE TEMPLATE": medians of the run and of the write baseline,
+# output files and bytes; by SIZE: the read baseline and the class files.
+declare -A run_s write_s out_files out_bytes read_s src_lines src_bytes
 
-# bench SIZE: fills the globals run_s, read_s, write_s, peak_kib, out_files, out_bytes, src_lines, src_bytes,
-# and window_s (median of the window's runs) when SIZE is the small size.
+# cli_run REPORT LOG OUT TEMPLATE VBP: one quorvex-cli run into the new folder OUT.
+cli_run() {
+  local report=$1 log=$2 out=$3 t=$4 vbp=$5
+  rm -rf "$out"
+  mkdir "$out"
+  timed "$report" "$cli" --yes --quiet --ext "${extension[$t]}" "$vbp" "$root/templates/$t.qvt" "$out" 2>"$log"
+  local status
+  status=$(field "$report" 3)
+  [[ "$status" == 0 ]] && return 0
+  failures+=("quorvex-cli ended with status $status ($t): $(head -3 "$log" | tr '\n' ' ')")
+  return 1
+}
+
+# bench SIZE: every template on a project of SIZE classes; window_s when SIZE is the small size.
 bench() {
-  local size=$1 project="$work/p$1" out="$work/out$1" sink="$work/written$1.bin"
+  local size=$1 project="$work/p$1" sink="$work/written.bin"
   "$make_project" --classes "$size" --seed "$seed" "$project" >/dev/null 2>"$work/make$size.log" \
     || { cat "$work/make$size.log" >&2; exit 2; }
   local vbp="$project/BenchLib.vbp"
-  src_lines=$(cat "$project"/*.cls | wc -l)
-  src_bytes=$(cat "$project"/*.cls | wc -c)
+  src_lines[$size]=$(cat "$project"/*.cls | wc -l)
+  src_bytes[$size]=$(cat "$project"/*.cls | wc -c)
 
-  local runs_s=() reads_s=() writes_s=() windows_s=() i status failed=""
-  peak_kib=0
-  echo "Running $size classes: 1 warm-up and $runs timed runs ..." >&2
+  local reads=() windows=() i t failed=""
+  declare -A runs_of writes_of
+  echo "Running $size classes: 1 warm-up and $runs timed runs of each template ..." >&2
   for ((i = 0; i <= runs; i++)); do
     timed "$work/m" sh -c 'cat -- "$0"/*.cls > /dev/null' "$project"
-    reads_s+=("$(field "$work/m" 1)")
-
-    rm -rf "$out"
-    mkdir "$out"
-    timed "$work/m" "$cli" --yes --quiet "$vbp" "$template" "$out" 2>"$work/cli$size.log"
-    status=$(field "$work/m" 3)
-    if [[ "$status" != 0 && -z "$failed" ]]; then
-      failed=1
-      failures+=("quorvex-cli ended with status $status on $size classes: $(head -3 "$work/cli$size.log" | tr '\n' ' ')")
-    fi
-    runs_s+=("$(field "$work/m" 1)")
-    local kib
-    kib=$(field "$work/m" 2)
-    if ((kib > peak_kib)); then peak_kib=$kib; fi
-
-    rm -f "$sink"
-    timed "$work/m" sh -c 'find "$0" -type f -print0 | xargs -0 cat -- > "$1"' "$out" "$sink"
-    writes_s+=("$(field "$work/m" 1)")
-
+    reads+=("$(field "$work/m" 1)")
+    for t in "${templates[@]}"; do
+      local out="$work/out$size-$t"
+      if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$out" "$t" "$vbp"; then failed=1; fi
+      runs_of[$t]+=" $(field "$work/m" 1)"
+      rm -f "$sink"
+      timed "$work/m" sh -c 'find "$0" -type f -print0 | xargs -0 cat -- > "$1"' "$out" "$sink"
+      writes_of[$t]+=" $(field "$work/m" 1)"
+    done
     if ((size == small)); then
       rm -rf "$work/window"
       mkdir "$work/window"
-      timed "$work/m" "$window" "$vbp, $template, $work/window" 2>"$work/window.log"
+      timed "$work/m" "$window" "$vbp, $root/templates/html.qvt, $work/window" 2>"$work/window.log"
+      local status
       status=$(field "$work/m" 3)
       if [[ "$status" != 0 && -z "$failed" ]]; then
         failed=1
         failures+=("the window's run ended with status $status: $(head -3 "$work/window.log" | tr '\n' ' ')")
       fi
-      windows_s+=("$(field "$work/m" 1)")
+      windows+=("$(field "$work/m" 1)")
     fi
   done
+  rm -f "$sink"
+  # The first round warms the caches and is not counted.
+  read_s[$size]=$(median "${reads[@]:1}")
+  for t in "${templates[@]}"; do
+    local out="$work/out$size-$t" r w
+    read -ra r <<<"${runs_of[$t]}"
+    read -ra w <<<"${writes_of[$t]}"
+    run_s[$size $t]=$(median "${r[@]:1}")
+    write_s[$size $t]=$(median "${w[@]:1}")
+    out_files[$size $t]=$(find "$out" -type f | wc -l)
+    out_bytes[$size $t]=$(find "$out" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+  done
   if ((size == small)); then
-    window_s=$(median "${windows_s[@]:1}")
-    if ! diff -rq --exclude=.quorvex "$out" "$work/window" >/dev/null; then
+    window_s=$(median "${windows[@]:1}")
+    if ! diff -rq --exclude=.quorvex "$work/out$size-html" "$work/window" >/dev/null; then
       failures+=("the window's output differs from quorvex-cli's")
     fi
     rm -rf "$work/window"
   fi
-  out_files=$(find "$out" -type f | wc -l)
-  out_bytes=$(find "$out" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
-  rm -f "$sink"
-  # The first round warms the caches and is not counted.
-  run_s=$(median "${runs_s[@]:1}")
-  read_s=$(median "${reads_s[@]:1}")
-  write_s=$(median "${writes_s[@]:1}")
+  rm -rf "$project" "$work"/out"$size"-*
 }
 
 bench "$small"
-s_run=$run_s s_read=$read_s s_write=$write_s s_files=$out_files s_bytes=$out_bytes s_lines=$src_lines s_src=$src_bytes
-rm -rf "$work/p$small" "$work/out$small"
 bench "$large"
-l_run=$run_s l_read=$read_s l_write=$write_s l_files=$out_files l_bytes=$out_bytes l_lines=$src_lines l_src=$src_bytes
-l_peak=$peak_kib
 
-s_base=$(calc '%.6f' "$s_read + $s_write")
-l_base=$(calc '%.6f' "$l_read + $l_write")
-ratio_small=$(calc '%.2f' "$s_run / $s_base")
-ratio_large=$(calc '%.2f' "$l_run / $l_base")
-growth=$(calc '%.2f' "$l_run / $s_run")
-window_ratio=$(calc '%.2f' "$window_s / $s_run")
-peak_mb=$(calc '%.1f' "$l_peak * 1024 / 1000000")
+# The large-scale memory run: one HTML run; its peak memory is what counts.
+echo "Running $huge classes once for its peak memory ..." >&2
+"$make_project" --classes "$huge" --seed "$seed" "$work/p$huge" >/dev/null 2>"$work/make$huge.log" \
+  || { cat "$work/make$huge.log" >&2; exit 2; }
+huge_peak=0
+huge_s=0
+if cli_run "$work/m" "$work/cli.log" "$work/out$huge" html "$work/p$huge/BenchLib.vbp"; then
+  huge_peak=$(field "$work/m" 2)
+  huge_s=$(field "$work/m" 1)
+fi
+rm -rf "$work/p$huge" "$work/out$huge"
 
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
 
-row() { printf '%-28s %16s %16s\n' "$@"; }
+row() { printf '%-30s %16s %16s\n' "$@"; }
 echo
-echo "Quorvex benchmark: quorvex-cli --yes --quiet with templates/html.qvt"
+echo "Quorvex benchmark: quorvex-cli --yes --quiet with the bundled templates"
 echo "machine: $(nproc) cores; commit $commit; $runs runs each, medians"
 echo "whole-process wall-clock times, files in the page cache"
 echo
 row "" "$(group "$small") classes" "$(group "$large") classes"
-row "class files (lines)" "$(group "$s_lines")" "$(group "$l_lines")"
-row "class files (MB)" "$(calc '%.1f' "$s_src / 1000000")" "$(calc '%.1f' "$l_src / 1000000")"
-row "output files" "$(group "$s_files")" "$(group "$l_files")"
-row "output (MB)" "$(calc '%.1f' "$s_bytes / 1000000")" "$(calc '%.1f' "$l_bytes / 1000000")"
-row "quorvex-cli (s)" "$(calc '%.3f' "$s_run")" "$(calc '%.3f' "$l_run")"
-row "baseline read, cat (s)" "$(calc '%.3f' "$s_read")" "$(calc '%.3f' "$l_read")"
-row "baseline write, cat (s)" "$(calc '%.3f' "$s_write")" "$(calc '%.3f' "$l_write")"
-row "baseline total (s)" "$(calc '%.3f' "$s_base")" "$(calc '%.3f' "$l_base")"
-row "run / baseline" "${ratio_small}x" "${ratio_large}x"
-row "window, offscreen (s)" "$(calc '%.3f' "$window_s")" "-"
+row "class files (lines)" "$(group "${src_lines[$small]}")" "$(group "${src_lines[$large]}")"
+row "class files (MB)" "$(calc '%.1f' "${src_bytes[$small]} / 1000000")" "$(calc '%.1f' "${src_bytes[$large]} / 1000000")"
+row "baseline read, cat (s)" "$(calc '%.3f' "${read_s[$small]}")" "$(calc '%.3f' "${read_s[$large]}")"
+declare -A ratio growth
+for t in "${templates[@]}"; do
+  for size in "$small" "$large"; do
+    base=$(calc '%.6f' "${read_s[$size]} + ${write_s[$size $t]}")
+    ratio[$size $t]=$(calc '%.2f' "${run_s[$size $t]} / $base")
+  done
+  growth[$t]=$(calc '%.2f' "${run_s[$large $t]} / ${run_s[$small $t]}")
+  echo "$t.qvt"
+  row "  output files" "$(group "${out_files[$small $t]}")" "$(group "${out_files[$large $t]}")"
+  row "  output (MB)" "$(calc '%.1f' "${out_bytes[$small $t]} / 1000000")" "$(calc '%.1f' "${out_bytes[$large $t]} / 1000000")"
+  row "  quorvex-cli (s)" "$(calc '%.3f' "${run_s[$small $t]}")" "$(calc '%.3f' "${run_s[$large $t]}")"
+  row "  baseline write, cat (s)" "$(calc '%.3f' "${write_s[$small $t]}")" "$(calc '%.3f' "${write_s[$large $t]}")"
+  row "  run / baseline" "${ratio[$small $t]}x" "${ratio[$large $t]}x"
+done
+row "window, offscreen, html (s)" "$(calc '%.3f' "$window_s")" "-"
+echo
+window_ratio=$(calc '%.2f' "$window_s / ${run_s[$small html]}")
+huge_mb=$(calc '%.1f' "$huge_peak * 1024 / 1000000")
+echo "$(group "$huge") classes, html.qvt, one run: $(calc '%.3f' "$huge_s") s, peak memory ${huge_mb} MB"
 echo
 
-verdict() { if awk "BEGIN { exit !($1) }"; then echo "met"; else echo "MISSED"; fi; }
-printf '%-44s %s\n' "1,000-class run / its baseline: ${ratio_small}x" "(target <= 10x) $(verdict "$ratio_small <= 10")"
-printf '%-44s %s\n' "10,000-class run / 1,000-class run: ${growth}x" "(target <= 11x) $(verdict "$growth <= 11")"
-printf '%-44s %s\n' "peak memory, 10,000-class run: ${peak_mb} MB" "(target < 200 MB) $(verdict "$l_peak * 1024 < 200000000")"
-printf '%-44s %s\n' "window / quorvex-cli, 1,000 classes: ${window_ratio}x" "(target <= 1.3x) $(verdict "$window_ratio <= 1.3")"
+met=1
+verdict() {
+  if awk "BEGIN { exit !($2) }"; then printf '%-52s %s\n' "$1" "met"; else printf '%-52s %s\n' "$1" "MISSED"; met=0; fi
+}
+verdict "1,000 classes, html / its baseline: ${ratio[$small html]}x (<= 3x)" "${ratio[$small html]} <= 3"
+for t in "${templates[@]}"; do
+  verdict "10,000 / 1,000 classes, $t: ${growth[$t]}x (<= 10.5x)" "${growth[$t]} <= 10.5"
+done
+verdict "peak memory, 50,000 classes: ${huge_mb} MB (< 40 MB)" "$huge_peak > 0 && $huge_peak * 1024 < 40000000"
+verdict "window / quorvex-cli, 1,000 classes: ${window_ratio}x (<= 1.3x)" "$window_ratio <= 1.3"
 for f in "${failures[@]}"; do echo "run failed: $f"; done
 
-awk "BEGIN { exit !($ratio_small <= 10 && $growth <= 11 && $l_peak * 1024 < 200000000 && $window_ratio <= 1.3) }" || exit 1
+((met)) || exit 1
 ((${#failures[@]} == 0)) || exit 1
 exit 0

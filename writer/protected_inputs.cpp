@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "components/native_path.h"
 #include "model/class_module.h"
@@ -20,16 +22,45 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
   return fs::equivalent(a, b, ec);
 }
 
-// Whether emptying `folder` deletes `file`: its own entry (perhaps a link)
-// lies directly in the folder, or the file that it leads to does.
-bool LiesIn(const std::string& file, const fs::path& folder) {
-  if (file.empty()) return false;
-  std::error_code ec;
-  const fs::path own = fs::absolute(PathOf(file), ec);
-  if (!ec && SameFolder(own.parent_path(), folder)) return true;
-  const fs::path real = fs::canonical(PathOf(file), ec);
-  return !ec && SameFolder(real.parent_path(), folder);
-}
+// Answers "does emptying `folder` delete this file" for many files at once.
+// The files of a project mostly share one folder, so the comparison of a
+// file's folder with the output folder is made once per folder as written,
+// and the working folder is asked for once: a project of thousands of
+// classes costs a few lookups per file, not a path resolution each.
+class InputLocator {
+ public:
+  explicit InputLocator(fs::path folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    cwd_ = fs::current_path(ec);
+    if (ec) cwd_.clear();
+  }
+
+  // Its own entry (perhaps a link) lies directly in the folder, or the file
+  // that it leads to does.
+  bool LiesIn(const std::string& file) {
+    if (file.empty()) return false;
+    const fs::path path = PathOf(file);
+    std::error_code ec;
+    const fs::path own = path.is_absolute() || cwd_.empty() ? fs::absolute(path, ec) : cwd_ / path;
+    if (!ec && InFolder(own.parent_path())) return true;
+    // Only a link can lead elsewhere than its own folder: for any other
+    // entry the resolved file's folder is the one just compared.
+    if (!fs::is_symlink(path, ec) || ec) return false;
+    const fs::path real = fs::canonical(path, ec);
+    return !ec && SameFolder(real.parent_path(), folder_);
+  }
+
+ private:
+  bool InFolder(const fs::path& parent) {
+    auto [it, added] = seen_.try_emplace(parent.native(), false);
+    if (added) it->second = SameFolder(parent, folder_);
+    return it->second;
+  }
+
+  fs::path folder_;
+  fs::path cwd_;
+  std::unordered_map<std::string, bool> seen_;  // a file's folder as written -> it is the output folder
+};
 
 }  // namespace
 
@@ -54,9 +85,9 @@ std::vector<ProtectedInput> RunInputFiles(const std::string& projectFile, const 
 }
 
 ProtectedInput FindInputIn(const std::string& folder, const std::vector<ProtectedInput>& inputs) {
-  const fs::path out = PathOf(folder);
+  InputLocator locator{PathOf(folder)};
   for (const ProtectedInput& input : inputs)
-    if (LiesIn(input.Path, out)) return input;
+    if (locator.LiesIn(input.Path)) return input;
   return {};
 }
 

@@ -34,4 +34,38 @@ TEST(RunInputFiles, EachFileOnceInTheOrderFirstNamed) {
                                              "B.cls: a class module of the project"}));
 }
 
+// A file lies in the output folder through its own entry or through the
+// file a link leads to; folders are compared as the file system sees them.
+TEST(FindInputIn, FindsEntriesAndLinkTargetsInTheFolder) {
+  TempDir dir;
+  const fs::path out = dir / "out", other = dir / "other";
+  fs::create_directories(out);
+  fs::create_directories(other);
+  WriteFile(out / "inside.cls", "x");
+  WriteFile(other / "outside.cls", "x");
+  fs::create_symlink(out / "inside.cls", other / "to-inside.cls");
+  fs::create_symlink(other / "outside.cls", out / "to-outside.cls");
+  fs::create_symlink(out, dir / "out-link");
+  fs::create_symlink(other / "to-inside.cls", dir / "chain.cls");
+
+  struct Case {
+    fs::path file;
+    bool found;
+  } cases[] = {
+      {out / "inside.cls", true},          {other / "outside.cls", false},
+      {other / "to-inside.cls", true},     {out / "to-outside.cls", true},
+      {dir / "out-link/inside.cls", true}, {other / "../out/inside.cls", true},
+      {dir / "chain.cls", true},           {out / "missing.cls", true},
+      {other / "missing.cls", false},      {fs::relative(out / "inside.cls"), true},
+      {fs::relative(other / "to-inside.cls"), true}, {fs::relative(other / "outside.cls"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    // Beside files of another folder, so that each folder is compared once.
+    const std::vector<ProtectedInput> inputs{{(other / "outside.cls").string(), "first"},
+                                             {c.file.string(), "the one"}};
+    EXPECT_EQ(FindInputIn(out.string(), inputs).What, c.found ? "the one" : "");
+  }
+}
+
 }  // namespace

@@ -39,11 +39,6 @@ ReferenceLayout::Level LevelOf(const CTemplateSections& sections, std::string_vi
   return level;
 }
 
-bool NameLess(const ReferenceEntry* a, const ReferenceEntry* b) {
-  const std::string fa = text::Fold(a->name), fb = text::Fold(b->name);
-  return fa != fb ? fa < fb : a->name < b->name;
-}
-
 }  // namespace
 
 ReferenceLayout LayoutOf(const CTemplateSections& sections) {
@@ -170,9 +165,16 @@ const ReferenceEntry* CReferenceIndex::At(ReferenceKind kind, int32_t ordinal) {
 }
 
 std::vector<const ReferenceEntry*> CReferenceIndex::Sorted(ReferenceKind kind) {
+  // Folded once per entry, not at every comparison.
+  std::vector<std::pair<std::string, const ReferenceEntry*>> keyed;
+  for (const ReferenceEntry& entry : Built().entries_[static_cast<int>(kind)])
+    keyed.emplace_back(text::Fold(entry.name), &entry);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
+  });
   std::vector<const ReferenceEntry*> out;
-  for (const ReferenceEntry& entry : Built().entries_[static_cast<int>(kind)]) out.push_back(&entry);
-  std::stable_sort(out.begin(), out.end(), NameLess);
+  out.reserve(keyed.size());
+  for (const auto& [folded, entry] : keyed) out.push_back(entry);
   return out;
 }
 

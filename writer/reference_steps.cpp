@@ -47,11 +47,6 @@ int MemberGroup(const CMember& member) {
   }
 }
 
-std::string ExtensionOf(const std::string& file) {
-  const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? std::string() : file.substr(dot);
-}
-
 }  // namespace
 
 void CTemplateWriter::StartReference(const std::shared_ptr<CProject>& prj) {
@@ -95,20 +90,23 @@ void CTemplateWriter::WriteStep(std::string_view section, const CModelObject* ob
 }
 
 bool CTemplateWriter::Hasection(std::string_view section) const {
-  std::shared_ptr<CStringList> lines = GetSectionLines(section);
-  return (lines && lines->Count() > 0) || !mTemplate.GetNamedFileSections(section).empty();
+  const CompiledStep& step = StepOf(section);
+  return (step.lines && step.lines->Count() > 0) || !step.named.empty();
 }
 
 void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CModelObject* obj) {
-  for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
+  for (const CompiledStep::Named& named : StepOf(section).named) {
     if (named.lines->Count() == 0) continue;
-    const std::string path = PathTools::CombinePath(options_.outputFolder, SafeFileName(named.file));
-    if (text::EqualsNoCase(SafeFileName(named.file), kMarkerFile)) {  // the folder's own mark stays as it is
+    const std::string path = PathTools::CombinePath(options_.outputFolder, named.safeName);
+    if (named.marker) {  // the folder's own mark stays as it is
       Lose(section, path, "the output folder's marker file is not written by a template");
       continue;
     }
+    ExpansionOptions options;
+    if (options_.escapeMarkup) options.escape = named.escape;
     std::vector<ExpansionFailure> failures;
-    if (!quorvex::ExpandLines(*named.lines, obj, OptionsFor(ExtensionOf(named.file)), &failures)) {
+    CStringList lines = *named.lines;  // expanded in place
+    if (!quorvex::ExpandLines(lines, obj, options, &failures)) {
       Lose(section, path, "the section could not be expanded");
       continue;
     }
@@ -124,7 +122,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
         Lose(section, path, folderError_);
         continue;
       }
-      if (!out->Open(*folder, SafeFileName(named.file), OpenMode::Fresh, path, options_.encoding, reason)) {
+      if (!out->Open(*folder, named.safeName, OpenMode::Fresh, path, options_.encoding, reason)) {
         Lose(section, path, reason);
         continue;
       }
@@ -134,7 +132,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
       Lose(section, path, "the file could not be opened");
       continue;
     }
-    for (const CStringItem& line : *named.lines)
+    for (const CStringItem& line : lines)
       if (!out->WriteLine(line.Value, reason)) {
         Lose(section, path, reason);
         break;
@@ -189,18 +187,42 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
   }
 }
 
-void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss) {
+void CTemplateWriter::WriteClassListings(bool walkRead) {
+  if (!pendingListings_) return;
+  const std::shared_ptr<CClass> clss = std::move(pendingListings_);
+  pendingListings_.reset();
+  std::string name;
+  try {
+    name = clss->Name();
+  } catch (...) {
+  }
+  WriteMemberListing(clss, walkRead);
+  WriteListing("DeclaredStructure", 4, ReferenceKind::Structure, name);
+  WriteListing("DeclaredEnum", 4, ReferenceKind::Enum, name);
+}
+
+void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead) {
   if (!clss || !Hasection("IndexMember")) return;
   try {
-    // Read here for the listing; the walk reads them again for its own steps.
-    clss->Members()->Refresh();
-    std::vector<std::shared_ptr<CMember>> members(clss->Members()->begin(), clss->Members()->end());
-    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-      const int ga = MemberGroup(*a), gb = MemberGroup(*b);
-      return ga != gb ? ga < gb : text::Fold(a->Name()) < text::Fold(b->Name());
+    // The walk's own reading when it has made it (a StartMember always
+    // comes with at least one member); else read here.
+    auto collection = clss->Members();
+    if (!collection) return;
+    if (!walkRead || collection->Count() == 0) collection->Refresh();
+    // Each member's sort key is made once, not at every comparison.
+    struct Keyed {
+      int group;
+      std::string folded;
+      std::shared_ptr<CMember> member;
+    };
+    std::vector<Keyed> members;
+    members.reserve(static_cast<size_t>(collection->Count()));
+    for (const auto& member : *collection) members.push_back({MemberGroup(*member), text::Fold(member->Name()), member});
+    std::stable_sort(members.begin(), members.end(), [](const Keyed& a, const Keyed& b) {
+      return a.group != b.group ? a.group < b.group : a.folded < b.folded;
     });
     int32_t position = 0;
-    for (const auto& member : members) {
+    for (const auto& [group, folded, member] : members) {
       RunItem item;
       item.level = 4;
       item.kind = "member";

@@ -91,6 +91,16 @@ TEST_F(Reference, ListingStepsWalkInNameOrderWithLinksToTheFilesWritten) {
                          "\"Lib-2.htm\"");
 }
 
+// The run's properties answer to their names in any letter case; a name
+// that only looks like one (a letter short, a dotless i) is none.
+TEST_F(Reference, RunPropertiesAnswerInAnyLetterCase) {
+  Run({"#StartProject", "$PROJECTTITLE% $indexlink% $eXtEnSiOn% $itemKIND% $Position%", "[$ProjectTitl%]",
+       "[$ProjectT\u0131tle%]", "@StartClass", "$OUTPUTFILE% $anchor% $ClassCount%"});
+  // The classes write into the project's file: it is the file of each.
+  EXPECT_EQ(Read("Lib.htm"), (Lines{"Lib Lib.htm .htm project 1", "", "", "Lib.htm class-Zeta 4",
+                                    "Lib.htm class-Lib 4", "Lib.htm class-alpha 4", "Lib.htm class-Alpha2 4"}));
+}
+
 TEST_F(Reference, TypesThatNameProjectItemsLink) {
   options.extension = ".html";
   Run({"#StartProject", "index", "@StartMember", "member $Name% $ReturnTypeName% [$TypeKind%] [$TypeLink%]",

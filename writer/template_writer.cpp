@@ -7,6 +7,7 @@
 #include "components/text.h"
 #include "walker/lib_walker.h"
 #include "writer/file_names.h"
+#include "writer/output_folder.h"
 #include "writer/template_check.h"
 #include "writer/value_escape.h"
 
@@ -37,6 +38,7 @@ bool CTemplateWriter::LoadTemplate(const std::string& sTemplateFile, std::string
 
 void CTemplateWriter::SetTemplate(std::shared_ptr<CStringList> lines, std::string file) {
   mTemplate = CTemplateSections(std::move(lines));
+  steps_.clear();
   templateFile_ = std::move(file);
   warnedLines_.clear();
   try {
@@ -88,6 +90,7 @@ void CTemplateWriter::ResetRun() {
   for (const std::string& file : mTemplate.NamedFiles()) claims_.Hold(file, -1);
   warnedLines_.clear();
   classCursor_ = 0;
+  pendingListings_.reset();
 }
 
 void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
@@ -105,6 +108,7 @@ void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& grou
     }
   };
   walker.Create(*this, sProjectFile, groups.classes, groups.structures, groups.enums);
+  pendingListings_.reset();
   CloseOutputFile();
   CloseNamedFiles();
   facts_.index = nullptr;
@@ -135,6 +139,28 @@ std::shared_ptr<CStringList> CTemplateWriter::GetSectionLines(std::string_view s
   return mTemplate.GetSectionLines(sName);
 }
 
+const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view section) const {
+  auto it = steps_.find(std::string(section));
+  if (it != steps_.end()) return it->second;
+  CompiledStep step;
+  step.lines = mTemplate.GetSectionLines(section);
+  step.kind = mTemplate.GetSectionKind(section);
+  step.firstLine = mTemplate.FirstLine(section);
+  for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
+    CompiledStep::Named out;
+    out.safeName = SafeFileName(named.file);
+    out.marker = text::EqualsNoCase(out.safeName, kMarkerFile);
+    const size_t dot = named.file.rfind('.');
+    const std::string_view file(named.file);
+    out.escape = EscapeForExtension(dot == std::string::npos ? std::string_view() : file.substr(dot));
+    out.file = std::move(named.file);
+    out.lines = std::move(named.lines);
+    out.firstLine = named.firstLine;
+    step.named.push_back(std::move(out));
+  }
+  return steps_.emplace(std::string(section), std::move(step)).first->second;
+}
+
 SectionKindConstants CTemplateWriter::GetSectionKind(std::string_view sName) const {
   return mTemplate.GetSectionKind(sName);
 }
@@ -156,9 +182,9 @@ std::string CTemplateWriter::ExpandLine(std::string_view sLine, const CModelObje
 bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
                                    int32_t nLevel) {
   if (nLevel < 1 || nLevel > static_cast<int32_t>(mLevelFiles.size())) return false;
-  std::shared_ptr<CStringList> lines = GetSectionLines(sSection);
-  if (!lines || lines->Count() == 0) return false;
-  SectionKindConstants kind = GetSectionKind(sSection);
+  const CompiledStep& step = StepOf(sSection);
+  if (!step.lines || step.lines->Count() == 0) return false;
+  const SectionKindConstants kind = step.kind;
   std::string file;
   size_t slot = static_cast<size_t>(nLevel - 1);
   bool ownName = true;
@@ -176,12 +202,13 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
   if (ownName) CheckOwner(PathFor(file), nLevel);
   ExpansionOptions options = OptionsFor(Extension());
   std::vector<ExpansionFailure> failures;
-  if (!quorvex::ExpandLines(*lines, obj, options, &failures)) {
+  CStringList lines = *step.lines;  // expanded in place
+  if (!quorvex::ExpandLines(lines, obj, options, &failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
-  if (!failures.empty()) WarnEmptyLines(sSection, failures);
-  if (!WriteLines(*lines, file)) {
+  if (!failures.empty()) WarnEmptyLines(sSection, failures, step.firstLine);
+  if (!WriteLines(lines, file)) {
     Lose(sSection, PathFor(file), lastError_);
     return false;
   }

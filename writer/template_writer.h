@@ -156,8 +156,32 @@ class CTemplateWriter : public ILibUser {
   // Writes one listed item; `view` reads its properties.
   void WriteListed(std::string_view section, int32_t level, const CRunObject& view, const std::string& name,
                    const char* kind);
-  void WriteMemberListing(const std::shared_ptr<CClass>& clss);
+  // The class's listings (IndexMember, DeclaredStructure, DeclaredEnum)
+  // come right after its StartClass section, but are written when the walk
+  // reaches the class's first member or its EndClass: by then the walk has
+  // read the members, so the listing reuses them instead of reading the
+  // class file a second time. `walkRead` says the walk has read them.
+  void WriteClassListings(bool walkRead);
+  void WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead);
   bool Hasection(std::string_view section) const;
+  // A step's sections as the template gives them, looked up, copied out of
+  // the template and their file names made safe once per loaded template
+  // instead of once per callback.
+  struct CompiledStep {
+    struct Named {
+      std::string file;      // as the head names it
+      std::string safeName;  // made safe as a file name
+      bool marker = false;   // names the output folder's marker
+      std::string (*escape)(std::string) = nullptr;  // for its extension
+      std::shared_ptr<const CStringList> lines;
+      int32_t firstLine = 0;
+    };
+    std::shared_ptr<const CStringList> lines;  // null: no section for the name
+    SectionKindConstants kind = secNone;
+    int32_t firstLine = 0;
+    std::vector<Named> named;
+  };
+  const CompiledStep& StepOf(std::string_view section) const;
   // The name item `level` writes a file of its own name under: `name`, or
   // "name-2" ... when an earlier item of another level holds it (with a warning).
   std::string ClaimFile(const std::string& name, int32_t level);
@@ -193,6 +217,8 @@ class CTemplateWriter : public ILibUser {
   std::shared_ptr<Diagnostics> diagnostics_ = std::make_shared<Diagnostics>();
 
   CTemplateSections mTemplate;
+  // By step name as the callbacks give it; emptied when a template is set.
+  mutable std::unordered_map<std::string, CompiledStep> steps_;
   std::string templateFile_;
   std::set<int32_t> warnedLines_;  // template lines already warned about
   std::array<std::string, 5> mLevelFiles;
@@ -247,6 +273,8 @@ class CTemplateWriter : public ILibUser {
   // The walk's project, for the class count of the progress box.
   std::weak_ptr<CProject> project_;
   size_t classCursor_ = 0;
+  // The class whose listings are still to be written (see WriteClassListings).
+  std::shared_ptr<CClass> pendingListings_;
 };
 
 }  // namespace quorvex

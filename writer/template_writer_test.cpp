@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ using quorvex_test::ReadFile;
 using quorvex_test::TempDir;
 using quorvex_test::WriteFile;
 using Log = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 class WriterRun : public ::testing::Test {
  protected:
@@ -128,6 +130,29 @@ TEST_F(WriterRun, IdenticalInputsGiveIdenticalBytes) {
   b.Run(src / "Lib.vbp", RunGroups{});
   EXPECT_FALSE(ReadFile(out / "Lib.htm").empty());
   EXPECT_EQ(ReadFile(out / "Lib.htm"), ReadFile(second / "Lib.htm"));
+}
+
+// A writer keeps what it made of a template's sections between its runs;
+// loading another template, or other settings, must never write the old.
+TEST_F(WriterRun, ALaterTemplateOrSettingReplacesTheSectionsOfTheLastRun) {
+  CTemplateWriter writer(host, options);
+  WriteTemplate({"#StartProject", "one $Name%", "@StartClass > side.json", "\"$Description%\""});
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", RunGroups{});
+  EXPECT_EQ(ReadFile(out / "Lib.htm"), CrLf({"one Lib"}));
+
+  WriteTemplate({"@StartProject", "two $Name%", "@StartClass > side.txt", "$Description%"});
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  TempDir second;
+  WriterOptions later = options;
+  later.outputFolder = second.str();
+  later.extension = "txt";
+  writer.SetOptions(later);
+  writer.Run(src / "Lib.vbp", RunGroups{});
+  EXPECT_EQ(ReadFile(second / "Lib.txt"), CrLf({"two Lib"}));
+  // The side file takes its own extension's escaping: none for ".txt".
+  EXPECT_EQ(ReadFile(second / "side.txt"), CrLf({"Uses <b> & 100% of $Name%"}));
+  EXPECT_FALSE(fs::exists(second / "side.json"));
 }
 
 // A host whose status boxes and message processing fail.

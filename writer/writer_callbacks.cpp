@@ -66,6 +66,7 @@ void CTemplateWriter::StartProject(const std::shared_ptr<CProject>& prj) {
 }
 
 void CTemplateWriter::EndProject(const std::shared_ptr<CProject>& prj) {
+  WriteClassListings(false);
   std::string name = NameOf(prj);
   Callback("EndProject", prj.get(), {{StatusBox::Status, "Finished project: " + name}, {StatusBox::Percent, ""}},
            name, 1);
@@ -79,6 +80,7 @@ void CTemplateWriter::StartClasses(const std::shared_ptr<CProject>& prj) {
 }
 
 void CTemplateWriter::EndClasses(const std::shared_ptr<CProject>& prj) {
+  WriteClassListings(false);
   Callback("EndClasses", prj.get(), {{StatusBox::Status, "Finished classes"}}, NameOf(prj) + "Classes", 2);
 }
 
@@ -105,24 +107,25 @@ void CTemplateWriter::EndEnums(const std::shared_ptr<CProject>& prj) {
 }
 
 bool CTemplateWriter::StartClass(const std::shared_ptr<CClass>& clss) {
+  WriteClassListings(false);  // a class before it that had no EndClass
   ++summary_.classes;
   std::string name = NameOf(clss);
   BeginItem(3, "class", name);
   items_[2].ordinal = ++ordinals_[0];
   Callback("StartClass", clss.get(), {{StatusBox::Status2, name}, {StatusBox::Percent, ClassProgress(clss)}}, name,
            3);
-  WriteMemberListing(clss);
-  WriteListing("DeclaredStructure", 4, ReferenceKind::Structure, name);
-  WriteListing("DeclaredEnum", 4, ReferenceKind::Enum, name);
+  pendingListings_ = clss;
   return false;
 }
 
 bool CTemplateWriter::EndClass(const std::shared_ptr<CClass>& clss) {
+  WriteClassListings(pendingListings_ == clss);
   Callback("EndClass", clss.get(), {{StatusBox::Status2, ""}}, NameOf(clss), 3);
   return false;
 }
 
 bool CTemplateWriter::StartMember(const std::shared_ptr<CMember>& mbr) {
+  WriteClassListings(true);
   ++summary_.members;
   std::string name = NameOf(mbr);
   BeginItem(4, "member", name);
