@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <cstdlib>
-#include <iostream>
 
 #include "cli/terminal.h"
 #include "components/wide_text.h"
@@ -61,15 +60,6 @@ size_t TerminalWidth(std::FILE* out) {
     if (width > 1) return static_cast<size_t>(width);
   }
   return 80;
-}
-
-bool AskYesNo(const std::string& question) {
-  std::fprintf(stderr, "%s [y/N] ", question.c_str());
-  std::fflush(stderr);
-  std::string answer;
-  if (!std::getline(std::cin, answer)) return false;
-  size_t first = answer.find_first_not_of(" \t");
-  return first != std::string::npos && (answer[first] == 'y' || answer[first] == 'Y');
 }
 
 }  // namespace quorvex
