@@ -59,7 +59,7 @@ class InputLocator {
 
   fs::path folder_;
   fs::path cwd_;
-  std::unordered_map<std::string, bool> seen_;  // a file's folder as written -> it is the output folder
+  std::unordered_map<fs::path::string_type, bool> seen_;  // a file's folder as written -> it is the output folder
 };
 
 }  // namespace
