@@ -42,5 +42,5 @@ QUORVEX_SOURCE_DIR="$PWD" ctest --test-dir build-windows -j2 --timeout 120 --out
 
 check=../shared/conformance/check
 if [[ -f "$check" ]]; then
-  python3 "$check" build-windows/quorvex-cli-wine
+  python3 "$check" --mended tests/conformance-mended build-windows/quorvex-cli-wine
 fi
