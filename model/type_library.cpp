@@ -180,11 +180,18 @@ class Reader {
     return decoding::ToUtf8(bytes_.Span(entry + 12, length));
   }
 
-  std::string String(int32_t offset) const {
+  // A text of the string table. A string lies inside its table, and the
+  // text a read decodes is bounded by the file's size however often a
+  // hostile file points at long strings.
+  std::string String(int32_t offset) {
     const Span& table = segments_[kStringTab];
     if (offset < 0 || table.offset < 0 || offset >= table.length) return {};
     const int64_t entry = table.offset + offset;
-    const int32_t length = static_cast<uint16_t>(bytes_.I16(entry).value_or(0));
+    const int64_t room = int64_t{table.length} - offset - 2;
+    const int64_t length = std::min<int64_t>(static_cast<uint16_t>(bytes_.I16(entry).value_or(0)), room);
+    if (length <= 0) return {};
+    if (static_cast<uint64_t>(length) > textBudget_) return {};
+    textBudget_ -= static_cast<uint64_t>(length);
     return decoding::ToUtf8(bytes_.Span(entry + 2, length));
   }
 
@@ -333,7 +340,7 @@ class Reader {
 
   // A value of a constant or a default: small ones stand in the record,
   // the others in the custom data segment.
-  std::optional<int64_t> NumberValue(int32_t offset, std::string* text) const {
+  std::optional<int64_t> NumberValue(int32_t offset, std::string* text) {
     if (offset < 0) {
       const int32_t value = offset & 0x3FFFFFF;
       const int vt = (offset & 0x7C000000) >> 26;
@@ -380,8 +387,12 @@ class Reader {
         return std::nullopt;
       }
       case 8: {
-        const int32_t length = bytes_.I32(at + 2).value_or(0);
-        if (text) *text = "\"" + decoding::ToUtf8(bytes_.Span(at + 6, std::max(0, length))) + "\"";
+        const int64_t room = int64_t{table.length} - offset - 6;
+        const int64_t length = std::min<int64_t>(bytes_.I32(at + 2).value_or(0), room);
+        if (text && length >= 0 && static_cast<uint64_t>(length) <= textBudget_) {
+          textBudget_ -= static_cast<uint64_t>(length);
+          *text = "\"" + decoding::ToUtf8(bytes_.Span(at + 6, length)) + "\"";
+        }
         return std::nullopt;
       }
     }
@@ -520,6 +531,7 @@ class Reader {
   // Every member record takes at least 20 bytes and every parameter 12, so
   // a file cannot hold more of them than this.
   size_t budget_ = bytes_.Size() / 12 + 64;
+  uint64_t textBudget_ = 4 * static_cast<uint64_t>(bytes_.Size()) + 4096;
   std::array<Span, kSegments> segments_{};
   std::unordered_map<int32_t, std::string> classOf_;  // interface index -> class name
 };
