@@ -13,14 +13,15 @@ struct RevisionSpec {
   std::string path;
 };
 
-// The spec `argument` names, or nothing when it is a plain path. A single
-// letter before the colon is a Windows drive ("C:\Lib\Lib.vbp"), not a
-// revision; so is an argument that names an existing file.
+// The revision and path that `argument` names, or nothing when it is a
+// plain path. A single letter before the colon is a Windows drive
+// ("C:\Lib\Lib.vbp"), not a revision; so is an argument that names an
+// existing file.
 std::optional<RevisionSpec> ParseRevisionSpec(std::string_view argument);
 
-// Writes the files of the repository that holds `besideFile` at the spec's
+// Writes the files of the repository that holds `besideFile` at the
 // revision into `folder` (git archive, then tar; no shell, and the work tree
-// is not touched) and returns the path of the spec's project file there.
+// is not touched) and returns the path of its project file there.
 // Empty on failure, with the reason in `error`.
 std::string ExtractRevision(const RevisionSpec& spec, const std::string& besideFile, const std::string& folder,
                             std::string& error);
