@@ -197,7 +197,7 @@ class Reader {
 
   std::string Guid(int32_t offset) const {
     const Span& table = segments_[kGuidTab];
-    if (offset < 0 || table.offset < 0 || offset + 16 > table.length) return {};
+    if (offset < 0 || table.offset < 0 || int64_t{offset} + 16 > table.length) return {};
     std::string_view g = bytes_.Span(table.offset + offset, 16);
     if (g.size() != 16) return {};
     auto hex = [&](std::initializer_list<int> order) {
@@ -230,7 +230,7 @@ class Reader {
     const int count = bytes_.I16(base + 0x4C).value_or(0);
     int32_t ref = bytes_.I32(base + 0x54).value_or(-1);
     const Span& table = segments_[kRefTab];
-    for (int n = 0; n < count && ref >= 0 && table.offset >= 0 && ref + 16 <= table.length; ++n) {
+    for (int n = 0; n < count && ref >= 0 && table.offset >= 0 && int64_t{ref} + 16 <= table.length; ++n) {
       const int64_t at = table.offset + ref;
       const int32_t href = bytes_.I32(at).value_or(-1);
       const int32_t flags = bytes_.I32(at + 4).value_or(0);
@@ -254,7 +254,7 @@ class Reader {
   std::string ForeignType(int32_t href) const {
     const Span& table = segments_[kImpInfo];
     const int32_t at = href & ~3;
-    if (table.offset < 0 || at < 0 || at + 12 > table.length) return kUnknownType;
+    if (table.offset < 0 || at < 0 || int64_t{at} + 12 > table.length) return kUnknownType;
     return ForeignName(Guid(bytes_.I32(table.offset + at + 8).value_or(-1)));
   }
 
@@ -286,7 +286,7 @@ class Reader {
     if (depth > kMaxTypeDepth) return TypeRef{"Variant"};
     if (dataType < 0) return BaseType(dataType & 0xFFF);
     const Span& table = segments_[kTypeDescTab];
-    if (table.offset < 0 || dataType + 8 > table.length) return TypeRef{"Variant"};
+    if (table.offset < 0 || int64_t{dataType} + 8 > table.length) return TypeRef{"Variant"};
     const int64_t at = table.offset + dataType;
     const int vt = bytes_.I16(at).value_or(12) & 0xFFF;
     const int32_t inner = static_cast<int32_t>(static_cast<uint16_t>(bytes_.I16(at + 4).value_or(0)) |
@@ -316,7 +316,7 @@ class Reader {
 
   std::string ArrayName(int32_t offset, int depth) const {
     const Span& table = segments_[kArrayDescs];
-    if (table.offset < 0 || offset < 0 || offset + 8 > table.length) return "Variant()";
+    if (table.offset < 0 || offset < 0 || int64_t{offset} + 8 > table.length) return "Variant()";
     const int64_t at = table.offset + offset;
     const int32_t element = bytes_.I32(at).value_or(-1);
     const int dims = bytes_.I16(at + 4).value_or(0);
@@ -348,7 +348,7 @@ class Reader {
       return value;
     }
     const Span& table = segments_[kCustData];
-    if (table.offset < 0 || offset + 2 > table.length) return std::nullopt;
+    if (table.offset < 0 || int64_t{offset} + 2 > table.length) return std::nullopt;
     const int64_t at = table.offset + offset;
     const int vt = bytes_.I16(at).value_or(0);
     switch (vt) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -172,6 +173,34 @@ TEST(TypeLibrarySource, AClassReadsAsVbDeclaresIt) {
                            "Public Sub Bytes(ByRef data() As Byte)\r\n", "Public Function Join(ByVal first As String, ParamArray parts() As Variant) As String\r\n",
                            "Public Event Changed(ByVal what As String)\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n--- in ---\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A fuzzed file named a type of another library at the very end of the
+// offset range; the bounds test itself overflowed (the sanitizer build
+// stops on it).
+TEST(TypeLibrary, ReferencesAtTheEndOfTheOffsetRangeAreOutOfBounds) {
+  MsftBuilder b("Edge");
+  const int iface = b.AddType(MsftBuilder::kDispatch, "_Edge", 0x11D0);
+  const int cls = b.AddType(MsftBuilder::kCoClass, "Edge", 0x2);
+  b.Implement(cls, iface, 1);
+  std::string bytes = b.Bytes();
+  // The reference table's place, from the segment directory after the
+  // header and the two type offsets; its first entry names the interface.
+  const size_t directory = 0x54 + 4 * 2 + 16 * 3;
+  int32_t refTab = 0;
+  std::memcpy(&refTab, bytes.data() + directory, 4);
+  const int32_t far = 0x7FFFFFFD;  // a foreign type, as far as an offset goes
+  std::memcpy(bytes.data() + refTab, &far, 4);
+  Library lib;
+  std::string why;
+  ASSERT_TRUE(ReadLibrary(bytes, lib, why)) << why;
+  ASSERT_EQ(lib.types[1].implemented.size(), 1u);
+  EXPECT_EQ(lib.types[1].implemented[0].index, -1);
+  EXPECT_EQ(lib.types[1].implemented[0].name, kUnknownType);
 }
 
 }  // namespace
