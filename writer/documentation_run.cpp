@@ -30,10 +30,6 @@ std::string Counted(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-}  // namespace
-
-namespace {
-
 // What stops a run before it writes; refusal None lets it go on.
 struct Stop {
   RunRefusal refusal = RunRefusal::None;
