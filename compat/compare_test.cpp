@@ -189,6 +189,8 @@ TEST(Compat, AnOldRevisionIsReadFromGitWithoutTouchingTheWorkTree) {
   EXPECT_EQ(Lines(CompareProjects(old, repo / "src/P.vbp").differences),
             std::vector<std::string>{"break C.M(a): parameter type changed"});
   EXPECT_EQ(ReadFile(repo.path() / "src/C.cls"), v2);
+  const std::string extracted = (fs::path(old).parent_path() / "C.cls").string();
+  EXPECT_EQ(RevisionName(RevisionSpec{"HEAD", "src/P.vbp"}, scratch.str(), extracted), "HEAD:src/C.cls");
   EXPECT_EQ(ExtractRevision(RevisionSpec{"HEAD", "src/None.vbp"}, repo / "src/P.vbp", scratch.str(), error), "");
   EXPECT_NE(error.find("has no file"), std::string::npos);
 }

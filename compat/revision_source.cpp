@@ -51,6 +51,9 @@ std::string ReadTrimmed(const std::string& path) {
   return text;
 }
 
+// Where ExtractRevision unpacks the revision's files.
+fs::path TreeOf(const std::string& folder) { return fs::path(folder) / "tree"; }
+
 }  // namespace
 
 std::optional<RevisionSpec> ParseRevisionSpec(std::string_view argument) {
@@ -82,7 +85,7 @@ std::string ExtractRevision(const RevisionSpec& spec, const std::string& besideF
     error = "git cannot give revision \"" + spec.revision + "\" of " + root;
     return {};
   }
-  const fs::path tree = fs::path(folder) / "tree";
+  const fs::path tree = TreeOf(folder);
   fs::create_directories(tree, ec);
   if (ec || RunProgram({"tar", "-xf", archive, "-C", tree.string()}, "") != 0) {
     error = "cannot unpack revision \"" + spec.revision + "\" into " + tree.string();
@@ -95,6 +98,12 @@ std::string ExtractRevision(const RevisionSpec& spec, const std::string& besideF
     return {};
   }
   return project.string();
+}
+
+std::string RevisionName(const RevisionSpec& spec, const std::string& folder, const std::string& path) {
+  const std::string tree = TreeOf(folder).string() + "/";
+  if (path.compare(0, tree.size(), tree) != 0) return path;
+  return spec.revision + ":" + path.substr(tree.size());
 }
 
 }  // namespace quorvex

@@ -26,4 +26,8 @@ std::optional<RevisionSpec> ParseRevisionSpec(std::string_view argument);
 std::string ExtractRevision(const RevisionSpec& spec, const std::string& besideFile, const std::string& folder,
                             std::string& error);
 
+// A path of the files ExtractRevision wrote into `folder`, named as git
+// names it ("HEAD~1:src/Shape.cls"); other paths as they are.
+std::string RevisionName(const RevisionSpec& spec, const std::string& folder, const std::string& path);
+
 }  // namespace quorvex

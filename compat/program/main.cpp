@@ -21,6 +21,7 @@
 #include "compat/compat_report.h"
 #include "compat/revision_source.h"
 #include "components/decoding.h"
+#include "components/temp_folder.h"
 
 using namespace quorvex;
 
@@ -37,8 +38,7 @@ int Fail(const std::string& message) {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-compat-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    if (!MakeTempFolder("quorvex-compat", path_)) path_.clear();
   }
   ~ScratchFolder() {
     std::error_code ec;
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
       return Fail("cannot read project file \"" + after + "\": " + why);
     ScratchFolder scratch;
     std::string oldProject = before;
-    if (std::optional<RevisionSpec> spec = ParseRevisionSpec(before)) {
+    const std::optional<RevisionSpec> spec = ParseRevisionSpec(before);
+    if (spec) {
       if (scratch.Path().empty()) return Fail("cannot make a temporary folder");
       std::string error;
       oldProject = ExtractRevision(*spec, after, scratch.Path(), error);
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
     }
     CompatReport report = CompareProjects(oldProject, after);
     report.before = before;
+    // Removals and warnings of the old revision name its files as git does.
+    if (spec) {
+      for (Difference& d : report.differences) d.file = RevisionName(*spec, scratch.Path(), d.file);
+      for (Diagnostic& w : report.warnings) w.file = RevisionName(*spec, scratch.Path(), w.file);
+    }
     const std::string text = format == "json" ? FormatJson(report)
                              : format == "markdown" ? FormatMarkdown(report)
                                                     : FormatText(report);
