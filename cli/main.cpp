@@ -48,7 +48,7 @@ RunRequest RequestFor(const CliOptions& options) {
   RunRequest request;
   request.projectFile = options.ProjectFile;
   request.templateFile = options.TemplateFile;
-  request.output = WriterOptions{options.OutputFolder, options.Extension, options.Escape, options.Encoding};
+  request.output = WriterOptions{options.OutputFolder, options.Extension, options.Escape, options.Encoding, options.Jobs};
   request.groups = options.Groups;
   request.folder = PolicyFor(options);
   return request;

@@ -80,6 +80,9 @@ std::optional<CliOptions> ParseOptions(int argc, char** argv, int& exitStatus) {
   app.add_flag("--quiet,-q", options.Quiet, "show nothing but errors and warnings");
   app.add_flag("--fail-on-warnings", options.FailOnWarnings, "exit with status 3 when the run gave warnings");
   app.add_option("--report", options.ReportFile, "also write the run's report as JSON into this file");
+  app.add_option("--jobs,-j", options.Jobs,
+                 "threads that read the project (default: one per processor; 1: none besides the run's own)")
+      ->check(CLI::Range(1, 1024));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -21,6 +21,7 @@ struct CliOptions {
   bool Quiet = false;
   bool FailOnWarnings = false;  // a run with warnings exits 3
   std::string ReportFile;       // where the JSON report goes; empty: none
+  int32_t Jobs = 0;             // threads that read the project; 0: one per processor
 };
 
 // Parses the arguments. On success returns the options; otherwise prints

@@ -14,6 +14,7 @@
 #include "model/project_file.h"
 #include "model/project.h"
 #include "model/property_table.h"
+#include "model/source_cache.h"
 
 namespace quorvex {
 
@@ -67,17 +68,27 @@ std::string CClass::Comment() const {
   return comment_;
 }
 
+std::shared_ptr<const ModuleSource> CClass::Source() const {
+  if (auto project = project_.lock()) return project->Sources().Get(file_, compile_);
+  auto source = std::make_shared<ModuleSource>();
+  return source->Load(file_, compile_.get()) ? source : nullptr;
+}
+
 void CClass::ReadBody() const {
   if (body_read_) return;
   body_read_ = true;
   implements_.clear();
   comment_.clear();
   try {
-    ModuleSource lines;
-    if (!lines.Load(file_, compile_.get())) return;
+    const auto source = Source();
+    if (!source) return;
+    const ModuleSource& lines = *source;
     const size_t start = lines.Header().codeStart;
     if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
     for (size_t i = start; i < lines.Count(); ++i) {
+      // The statement begins the line; most lines are passed over on their first letter.
+      const std::string_view head = text::TrimLeft(lines[i]);
+      if (head.empty() || (head.front() | 0x20) != 'i') continue;
       std::string_view line = text::CutComment(lines[i]);
       if (!text::StartsWithKeyword(line, "Implements")) continue;
       if (!implements_.empty()) implements_ += ", ";
@@ -156,6 +167,11 @@ PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProp
 // One class per "Class=<name>; <file>" line of the project file and one per
 // "UserControl=", "PropertyPage=" and "UserDocument=" line, in file order;
 // a class line without ";" names no file and is passed over.
+bool NClasses::HoldsReadings() const {
+  auto project = Parent();
+  return project && project->HoldsReadings();
+}
+
 void NClasses::LoadItems() {
   auto project = Parent();
   if (!project) return;

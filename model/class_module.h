@@ -12,6 +12,7 @@
 namespace quorvex {
 
 class CProject;
+class ModuleSource;
 class NMembers;
 struct CompileContext;
 
@@ -60,6 +61,9 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // What decides the module's conditional compilation branches (the project's CondComp=
   // constants); the readers of the module's code use it.
   const std::shared_ptr<const CompileContext>& Compile() const { return compile_; }
+  // The class file as VB compiles it, read once while the project holds its
+  // readings (see CProject::HoldReadings); nullptr when it cannot be read.
+  QUORVEX_HIDDEN std::shared_ptr<const ModuleSource> Source() const;
 
  private:
   friend class NClasses;
@@ -93,6 +97,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
 class QUORVEX_EXPORT NClasses : public NCollection<CClass, CProject> {
  protected:
   void LoadItems() override;
+  bool HoldsReadings() const override;
 };
 
 }  // namespace quorvex

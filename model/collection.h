@@ -21,11 +21,20 @@ class QUORVEX_EXPORT NCollection {
   virtual ~NCollection() = default;
 
   // Reads the items again from the sources. The loader traps its own
-  // failures and keeps what it had appended.
+  // failures and keeps what it had appended. While the owner holds its
+  // readings, the first reading's items are given back instead.
   bool Refresh() {
     Clear();
+    if (held_) {
+      items_ = *held_;
+      return true;
+    }
     try {
       LoadItems();
+    } catch (...) {
+    }
+    try {
+      if (HoldsReadings()) held_ = std::make_shared<const Items>(items_);
     } catch (...) {
     }
     return true;
@@ -51,10 +60,13 @@ class QUORVEX_EXPORT NCollection {
 
   void CleanUp() {
     Clear();
+    held_.reset();
     parent_.reset();
   }
 
  protected:
+  // True while Refresh keeps its first reading (see CProject::HoldReadings).
+  virtual bool HoldsReadings() const { return false; }
   // Reads the sources found through Parent() and appends one item per find.
   virtual void LoadItems() = 0;
   void Append(std::shared_ptr<TItem> item) { items_.push_back(std::move(item)); }
@@ -65,8 +77,10 @@ class QUORVEX_EXPORT NCollection {
     parent_ = owner;
     return true;
   }
+  void DropHeld() { held_.reset(); }
 
   Items items_;
+  std::shared_ptr<const Items> held_;  // the first reading while the owner holds readings
   std::weak_ptr<TOwner> parent_;
 };
 

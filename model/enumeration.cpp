@@ -93,6 +93,11 @@ PropertyValue CConstant::GetProperty(std::string_view name) const {
   return ReadProperty(table, *this, name);
 }
 
+bool NEnums::HoldsReadings() const {
+  auto project = Parent();
+  return project && project->HoldsReadings();
+}
+
 void NEnums::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;

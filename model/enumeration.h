@@ -94,6 +94,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
 class QUORVEX_EXPORT NEnums : public NCollection<CEnum, CProject> {
  protected:
   void LoadItems() override;
+  bool HoldsReadings() const override;
 };
 
 // The constants of one enumeration, numbered as VB numbers them.

@@ -250,8 +250,9 @@ std::string VariableSignature(string_view variable, string_view& name) {
 void NMembers::LoadItems() {
   auto owner = Parent();
   if (!owner || !owner->Project()) return;
-  ModuleSource lines;
-  if (!lines.Load(owner->File(), owner->Compile().get())) return;
+  const auto source = owner->Source();
+  if (!source) return;
+  const ModuleSource& lines = *source;
   const size_t count = lines.Count();
   const auto& defTypes = lines.DefTypes();
 

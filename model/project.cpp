@@ -11,6 +11,7 @@
 #include "model/parameter.h"
 #include "model/project_file.h"
 #include "model/property_table.h"
+#include "model/source_cache.h"
 #include "model/structure.h"
 
 namespace quorvex {
@@ -19,7 +20,8 @@ CProject::CProject()
     : diagnostics_(std::make_shared<Diagnostics>()),
       classes_(std::make_shared<NClasses>()),
       structures_(std::make_shared<NStructures>()),
-      enums_(std::make_shared<NEnums>()) {}
+      enums_(std::make_shared<NEnums>()),
+      sources_(std::make_unique<SourceCache>()) {}
 
 CProject::~CProject() = default;
 
@@ -39,7 +41,21 @@ bool CProject::ConstructObject(const std::string& sFile) {
   }
 }
 
+void CProject::HoldReadings(bool hold) {
+  try {
+    holding_ = hold;
+    sources_->Hold(hold);
+    if (hold) return;
+    if (classes_) classes_->DropHeld();
+    if (structures_) structures_->DropHeld();
+    if (enums_) enums_->DropHeld();
+  } catch (...) {
+    holding_ = false;
+  }
+}
+
 void CProject::CleanUp() {
+  HoldReadings(false);
   try {
     if (classes_)
       for (const auto& item : *classes_) {

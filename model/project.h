@@ -14,6 +14,7 @@ namespace quorvex {
 class NClasses;
 class NStructures;
 class NEnums;
+class SourceCache;
 
 // One Visual Basic project file ("*.vbp"): its title, its folder, and the
 // class modules, public user-defined types and public enumerations it holds.
@@ -82,7 +83,18 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // "MajorVer.MinorVer.RevisionVer", a missing part 0.
   std::string Version() const;
 
+  // While readings are held (a walk holds them from its start to its end),
+  // each class file is read once for a class's header, members, Implements
+  // and comment, and a Refresh of Classes(), Structures() or Enums() gives
+  // back the items its first reading made; letting go drops them, and every
+  // Refresh reads the files as they are again.
+  void HoldReadings(bool hold);
+  bool HoldsReadings() const { return holding_; }
+
   PropertyValue GetProperty(std::string_view name) const override;
+
+  // The class files read for this project (see HoldReadings).
+  QUORVEX_HIDDEN SourceCache& Sources() const { return *sources_; }
 
  private:
   std::string ReadName() const;
@@ -99,6 +111,8 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   std::shared_ptr<NClasses> classes_;
   std::shared_ptr<NStructures> structures_;
   std::shared_ptr<NEnums> enums_;
+  bool holding_ = false;
+  std::unique_ptr<SourceCache> sources_;
 };
 
 }  // namespace quorvex

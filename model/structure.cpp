@@ -80,6 +80,11 @@ PropertyValue CElement::GetProperty(std::string_view name) const {
   return ReadProperty(table, *this, name);
 }
 
+bool NStructures::HoldsReadings() const {
+  auto project = Parent();
+  return project && project->HoldsReadings();
+}
+
 void NStructures::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;

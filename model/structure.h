@@ -85,6 +85,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
 class QUORVEX_EXPORT NStructures : public NCollection<CStructure, CProject> {
  protected:
   void LoadItems() override;
+  bool HoldsReadings() const override;
 };
 
 // The elements of one structure, read from the lines it kept.

@@ -22,6 +22,6 @@ run("build walker_tests" ${CMAKE_COMMAND} --build ${WORK_DIR} --target walker_te
 set(ENV{TSAN_OPTIONS} "halt_on_error=1")
 set(ENV{QUORVEX_SOURCE_DIR} ${SOURCE_DIR})
 run("the concurrent walks" ${WORK_DIR}/walker/walker_tests --gtest_filter=ConcurrentWalk.*)
-if(NOT run_output MATCHES "PASSED  \\] 1 test")
-  message(FATAL_ERROR "the concurrent walk did not run:\n${run_output}")
+if(NOT run_output MATCHES "PASSED  \\] [1-9][0-9]* tests?" OR run_output MATCHES "FAILED")
+  message(FATAL_ERROR "the concurrent walks did not run:\n${run_output}")
 endif()

@@ -51,9 +51,10 @@ class Transcript : public CLibUser {
 };
 
 // The transcript of one walk followed by its warnings.
-std::string WalkOnce(const std::string& projectFile) {
+std::string WalkOnce(const std::string& projectFile, int jobs = 1) {
   Transcript t;
   CLibWalker walker;
+  walker.SetJobs(jobs);
   walker.Create(t, projectFile, true, true, true);
   for (const Diagnostic& d : walker.Warnings()) t.text += d.Format() + "\n";
   return t.text;
@@ -90,6 +91,31 @@ TEST(ConcurrentWalk, EightWalksAtOnceSeeWhatOneWalkSees) {
     for (int round = 0; round < 5; ++round) want += expected[(i + round) % 2];
     EXPECT_EQ(seen[i], want) << "thread " << i;
   }
+}
+
+// Read-ahead threads read the class files while the walk writes: the walk
+// must see what a serial walk sees, warnings and their order included, with
+// files missing, named twice, private, and warning from their #If lines.
+TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
+  quorvex_test::TempDir dir;
+  std::string vbp = "Type=OleDll\r\nName=Lib\r\n";
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    std::string text = "VERSION 1.0 CLASS\r\nAttribute VB_Name = \"" + name +
+                       "\"\r\nAttribute VB_Exposed = " + (i % 7 == 3 ? "False" : "True") + "\r\n";
+    if (i % 5 == 0) text += "#If Unknown And Wrong( Then\r\nPublic Sub OnlyIf()\r\nEnd Sub\r\n#End If\r\n";
+    text += "Public Function F" + std::to_string(i) + "(ByVal x As Long) As Long\r\nEnd Function\r\n";
+    if (i % 4 == 0) text += "Public Enum E" + std::to_string(i) + "\r\n  A = Missing" + std::to_string(i) + "\r\nEnd Enum\r\n";
+    if (i % 9 != 8) quorvex_test::WriteFile(dir / (name + ".cls"), text);
+    vbp += "Class=" + name + "; " + name + ".cls\r\n";
+    if (i % 13 == 0) vbp += "Class=" + name + "Again; " + name + ".cls\r\n";
+  }
+  quorvex_test::WriteFile(dir / "Many.vbp", vbp);
+  const std::string serial = WalkOnce(dir / "Many.vbp");
+  ASSERT_NE(serial.find("cannot be worked out"), std::string::npos) << serial;
+  ASSERT_NE(serial.find("C8.cls"), std::string::npos) << serial;
+  for (int jobs : {2, 3, 8})
+    for (int round = 0; round < 5; ++round) EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs), serial) << jobs << " jobs";
 }
 
 }  // namespace

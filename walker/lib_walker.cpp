@@ -8,6 +8,7 @@
 #include "model/member.h"
 #include "model/parameter.h"
 #include "model/project.h"
+#include "model/source_cache.h"
 #include "model/structure.h"
 
 namespace quorvex {
@@ -93,11 +94,34 @@ bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
   return stop;
 }
 
-void WalkClasses(ILibUser& lu, const CProject& project) {
+// Lets the read-ahead threads go before the items they read from do.
+class ReadAhead {
+ public:
+  template <class Items>
+  ReadAhead(SourceCache& sources, const Items& classes, int jobs) : sources_(sources) {
+    if (jobs < 2) return;
+    sources_.ReadAhead(
+        classes.Size(),
+        [&classes](size_t i) {
+          return SourceCache::Request{classes[i]->File(), classes[i]->Compile()};
+        },
+        jobs - 1);
+  }
+  ~ReadAhead() { sources_.ReadAhead(0, nullptr, 0); }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+ private:
+  SourceCache& sources_;
+};
+
+void WalkClasses(ILibUser& lu, const CProject& project, int jobs) {
   try {
     const auto classes = Hold([&project] { return project.Classes(); });
+    ReadAhead ahead(project.Sources(), classes, jobs);
     for (size_t i = 0; i < classes.Size(); ++i) {
       const auto& clss = classes[i];
+      project.Sources().Reached(i);
       clss->Refresh();
       if (clss->Instancing() == clsPrivate) continue;
       if (lu.StartClass(clss) || classes.Changed(i)) break;
@@ -177,10 +201,11 @@ void CLibWalker::Create(ILibUser& lu, const std::string& sProjectFile, bool fInc
     project_ = project;
     user_ = &lu;
     project->ConstructObject(sProjectFile);
+    project->HoldReadings(true);
     lu.StartProject(project);
     if (fIncludeClasses) {
       lu.StartClasses(project);
-      WalkClasses(lu, *project);
+      WalkClasses(lu, *project, jobs_);
       lu.EndClasses(project);
     }
     if (fIncludeStructures) {

@@ -17,7 +17,8 @@ class CProject;
 //
 // Walks a project group by group and reports every step to an ILibUser.
 //
-// Threads: a walker and the model it walks belong to one thread at a time.
+// Threads: a walker and the model it walks belong to one thread at a time
+// (its read-ahead threads, see SetJobs, only read files).
 // Separate walkers (or CProjects), each with its own client and diagnostics
 // list, may run on separate threads at once, also on the same files: the
 // library keeps no shared mutable state. What may not be shared between
@@ -47,9 +48,18 @@ class QUORVEX_EXPORT CLibWalker {
   // holds with warnings of its own; without it each walk starts a new list.
   void ShareDiagnostics(std::shared_ptr<Diagnostics> sink);
 
+  // How many threads a walk uses: with more than 1, jobs - 1 threads read
+  // and decode the next class files while the walk is at the current one.
+  // Every callback is still made on the thread that called Create, in the
+  // same order and with the same objects as with 1 (the default). Values
+  // below 1 count as 1.
+  void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
+  int Jobs() const { return jobs_; }
+
  private:
   std::shared_ptr<Diagnostics> diagnostics_ = std::make_shared<Diagnostics>();
   bool shared_ = false;
+  int jobs_ = 1;
   // The run's project and client: set while Create runs, empty before and after.
   std::shared_ptr<CProject> project_;
   ILibUser* user_ = nullptr;

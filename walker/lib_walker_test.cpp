@@ -387,15 +387,21 @@ class HostileRecorder : public Recorder {
 };
 
 TEST_F(Walk, AChangeACallbackMakesToTheWalkedModelEndsThatLoop) {
-  // Each event, and what its loop would have shown next had it gone on.
+  // Each event, what its loop would have shown next had it gone on, and
+  // whether the walked collection is one of the project's own: while the
+  // walk holds its readings, refreshing one of those gives back the items
+  // the walk goes through, so that walk goes on unchanged.
   struct Row {
     const char* at;
     const char* next;
+    bool projectCollection;
   };
   const Row rows[] = {
-      {"StartClass A", "StartMember F"},  {"EndClass A", "StartClass B"},     {"StartMember F", "Parameter x"},
-      {"EndMember F", "StartMember G"},   {"Parameter x", "Parameter y"},     {"StartStructure Pt", "Element X"},
-      {"Element X", "Element Y"},         {"StartEnum Color", "Constant Red"}, {"Constant Red", "Constant Green"},
+      {"StartClass A", "StartMember F", true},      {"EndClass A", "StartClass B", true},
+      {"StartMember F", "Parameter x", false},      {"EndMember F", "StartMember G", false},
+      {"Parameter x", "Parameter y", false},        {"StartStructure Pt", "Element X", true},
+      {"Element X", "Element Y", false},            {"StartEnum Color", "Constant Red", true},
+      {"Constant Red", "Constant Green", false},
   };
   for (const Row& row : rows) {
     for (Change change : {Change::CleanUp, Change::Clear, Change::Refresh}) {
@@ -406,7 +412,8 @@ TEST_F(Walk, AChangeACallbackMakesToTheWalkedModelEndsThatLoop) {
       const Log log = Walked(r, project, true, true, true);
       auto hit = std::find_if(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(row.at, 0) == 0; });
       ASSERT_NE(hit, log.end());
-      EXPECT_TRUE(std::none_of(hit, log.end(), [&](const std::string& e) { return e.rfind(row.next, 0) == 0; }));
+      const bool goesOn = change == Change::Refresh && row.projectCollection;
+      EXPECT_EQ(std::any_of(hit, log.end(), [&](const std::string& e) { return e.rfind(row.next, 0) == 0; }), goesOn);
       EXPECT_EQ(log.back(), "EndProject Lib");
     }
   }

@@ -53,19 +53,11 @@ ReferenceLayout LayoutOf(const CTemplateSections& sections) {
   return layout;
 }
 
-CReferenceIndex::CReferenceIndex(std::string projectFile, ReferenceGroups groups, ReferenceLayout layout,
+CReferenceIndex::CReferenceIndex(std::shared_ptr<CProject> project, ReferenceGroups groups, ReferenceLayout layout,
                                  std::string extension)
-    : projectFile_(std::move(projectFile)),
-      groups_(groups),
-      layout_(std::move(layout)),
-      extension_(std::move(extension)) {}
+    : groups_(groups), layout_(std::move(layout)), extension_(std::move(extension)), project_(std::move(project)) {}
 
-CReferenceIndex::~CReferenceIndex() {
-  try {
-    if (project_) project_->CleanUp();
-  } catch (...) {
-  }
-}
+CReferenceIndex::~CReferenceIndex() = default;
 
 CReferenceIndex& CReferenceIndex::Built() {
   if (!built_) {
@@ -84,9 +76,19 @@ std::string CReferenceIndex::AnchorOf(ReferenceKind kind, std::string_view name)
   return std::string(kPrefix[static_cast<int>(kind)]) + AnchorText(name);
 }
 
+namespace {
+
+// A collection the walk has read already is taken as it is: reading it
+// again outside a held walk would give the walk new items under its feet.
+template <class Collection>
+void ReadOnce(const std::shared_ptr<Collection>& items) {
+  if (items && items->Count() == 0) items->Refresh();
+}
+
+}  // namespace
+
 void CReferenceIndex::Read() {
-  project_ = std::make_shared<CProject>();  // its warnings are the walk's too, so they stay here
-  project_->ConstructObject(projectFile_);
+  if (!project_ || !project_->Classes()) return;
   title_ = project_->Name();
   libraryName_ = project_->LibraryName();
   CFileClaims claims;
@@ -98,18 +100,18 @@ void CReferenceIndex::Read() {
   if (layout_.project.claimsAtStart) indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
 
   auto classes = project_->Classes();
-  classes->Refresh();
+  ReadOnce(classes);
   for (const auto& clss : *classes) {
     clss->Refresh();
     classFiles_.emplace(clss->File(), clss->Name());
   }
   if (groups_.classes) AddEntries(ReferenceKind::Class, claims, who);
   if (groups_.structures) {
-    project_->Structures()->Refresh();
+    ReadOnce(project_->Structures());
     AddEntries(ReferenceKind::Structure, claims, who);
   }
   if (groups_.enums) {
-    project_->Enums()->Refresh();
+    ReadOnce(project_->Enums());
     AddEntries(ReferenceKind::Enum, claims, who);
   }
   if (layout_.project.claims && !layout_.project.claimsAtStart)

@@ -59,7 +59,8 @@ struct ReferenceGroups {
 
 class CReferenceIndex {
  public:
-  CReferenceIndex(std::string projectFile, ReferenceGroups groups, ReferenceLayout layout, std::string extension);
+  CReferenceIndex(std::shared_ptr<CProject> project, ReferenceGroups groups, ReferenceLayout layout,
+                  std::string extension);
   ~CReferenceIndex();
 
   // The project's own file (the index page), with extension.
@@ -87,7 +88,6 @@ class CReferenceIndex {
   void AddEntries(ReferenceKind kind, CFileClaims& claims, int64_t& who);
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
 
-  std::string projectFile_;
   ReferenceGroups groups_;
   ReferenceLayout layout_;
   std::string extension_;

@@ -57,7 +57,7 @@ void CTemplateWriter::StartReference(const std::shared_ptr<CProject>& prj) {
   facts_.extension = Extension();
   facts_.encoding = EncodingName(options_.encoding);
   ReferenceGroups groups{groups_.classes, groups_.structures, groups_.enums};
-  reference_ = std::make_unique<CReferenceIndex>(prj->File(), groups, LayoutOf(mTemplate), Extension());
+  reference_ = std::make_unique<CReferenceIndex>(prj, groups, LayoutOf(mTemplate), Extension());
   facts_.index = reference_.get();
 }
 

@@ -19,6 +19,10 @@ struct WriterOptions {
   bool escapeMarkup = true;
   // The encoding of the output files, any name iconv knows; empty: UTF-8.
   std::string encoding;
+  // How many threads read the project: above 1, that many minus one read
+  // and decode class files ahead of the walk (CLibWalker::SetJobs); 0: one
+  // per processor. What is written is the same for every value.
+  int32_t jobs = 0;
 };
 
 // The groups a run documents.

@@ -1,5 +1,7 @@
 #include "writer/template_writer.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "components/decoding.h"
@@ -93,6 +95,17 @@ void CTemplateWriter::ResetRun() {
   pendingListings_.reset();
 }
 
+namespace {
+
+// 0 asks for one job per processor; more than a few dozen threads only cost.
+int JobsFor(int32_t jobs) {
+  constexpr int32_t kMost = 64;
+  if (jobs <= 0) jobs = static_cast<int32_t>(std::thread::hardware_concurrency());
+  return static_cast<int>(std::clamp<int32_t>(jobs, 1, kMost));
+}
+
+}  // namespace
+
 void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
   CloseOutputFile();
   ResetRun();
@@ -100,6 +113,7 @@ void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& grou
   // A folder of its own is taken anew for each run and let go after it.
   if (!folderGiven_) folderTried_ = false;
   CLibWalker walker;
+  walker.SetJobs(JobsFor(options_.jobs));
   walker.ShareDiagnostics(diagnostics_);
   walker.ProcessPendingMessages = [this] {
     try {
