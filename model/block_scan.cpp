@@ -1,8 +1,11 @@
 #include "model/block_scan.h"
 
 #include "components/decoding.h"
+#include "components/diagnostics.h"
+#include "components/read_ahead.h"
 #include "components/text.h"
 #include "model/class_module.h"
+#include "model/conditional_compilation.h"
 #include "model/module_source.h"
 
 namespace quorvex {
@@ -106,21 +109,57 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const Keywor
   }
 }
 
-void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make) {
+namespace {
+
+// What one file gave: its blocks of each kind and the warnings its reading found.
+struct FileBlocks {
+  std::vector<std::vector<Block>> found;
+  std::shared_ptr<Diagnostics> warnings;
+};
+
+FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
+  FileBlocks out;
+  out.found.resize(kinds.size());
+  std::string bytes;
+  decoding::ReadFileBytes(cls.File(), bytes);
+  // A file in which no line can be a head line has no block: it is not
+  // decoded or split at all.
+  bool may = false;
+  for (const Keywords& keywords : kinds) may = may || MayHoldHead(bytes, keywords);
+  if (!may) return out;
+  // This may run on a thread of its own: its warnings wait for the pass.
+  std::shared_ptr<CompileContext> context;
+  if (cls.Compile()) {
+    out.warnings = std::make_shared<Diagnostics>();
+    context = std::make_shared<CompileContext>(*cls.Compile());
+    context->diagnostics = out.warnings;
+  }
+  ModuleSource lines;
+  lines.LoadBytes(std::move(bytes), cls.File(), context.get());
+  if (!lines.Header().exposed) return out;
+  for (size_t k = 0; k < kinds.size(); ++k)
+    ScanModule(lines, cls.File(), kinds[k], false, [&](Block block) { out.found[k].push_back(std::move(block)); });
+  return out;
+}
+
+}  // namespace
+
+void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
+               int threads) {
   if (classes.Count() == 0) classes.Refresh();
-  std::string bytes;    // one buffer for every file of the scan
-  ModuleSource lines;   // and one for its lines
-  for (const std::shared_ptr<CClass>& cls : classes) {
-    decoding::ReadFileBytes(cls->File(), bytes);
-    // A file in which no line can be a head line has no block: it is not
-    // decoded or split at all.
-    if (!MayHoldHead(bytes, keywords)) continue;
-    lines.LoadBytes(std::move(bytes), cls->File(), cls->Compile().get());
-    if (!lines.Header().exposed) continue;
-    ScanModule(lines, cls->File(), keywords, false, [&](Block block) {
-      block.owner = cls;
-      make(std::move(block));
-    });
+  found.assign(kinds.size(), {});
+  const std::vector<std::shared_ptr<CClass>> items(classes.begin(), classes.end());
+  ReadAhead<FileBlocks> ahead(items.size(), threads, [&](size_t i) { return ScanFile(*items[i], kinds); });
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::optional<FileBlocks> file = ahead.Take(i);
+    if (!file) continue;
+    if (file->warnings && items[i]->Compile() && items[i]->Compile()->diagnostics)
+      for (const Diagnostic& d : file->warnings->Warnings()) items[i]->Compile()->diagnostics->Warn(d.file, d.line, d.text);
+    for (size_t k = 0; k < kinds.size(); ++k)
+      for (Block& block : file->found[k]) {
+        block.owner = items[i];
+        found[k].push_back(std::move(block));
+      }
   }
 }
 

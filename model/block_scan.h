@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/string_list.h"
 #include "components/text.h"
@@ -31,6 +32,8 @@ struct Keywords {
   std::string_view head;  // "Type", "Enum"
   std::string_view end;   // "End Type", "End Enum"
 };
+inline constexpr Keywords kTypeKeywords{"Type", "End Type"};
+inline constexpr Keywords kEnumKeywords{"Enum", "End Enum"};
 
 // One block found: its name, its lines (head line through end line, as they
 // stand in the file), the module file, the 1-based number of the head line
@@ -44,7 +47,7 @@ struct Block {
   bool isPublic = true;  // false for a "Private" head
   std::shared_ptr<CClass> owner;  // nullptr for a standard module
 };
-using MakeItem = std::function<void(Block block)>;
+using MakeItem = std::function<void(Block block)>;  // for ScanModule
 
 // True when `line` is a public head line: at any indentation, "Public" or
 // no access keyword, then the head keyword, ending at a word end.
@@ -71,12 +74,15 @@ void ForEachItemLine(const CStringList& block, F&& f) {
 }
 
 // Goes through the module files of `classes` (refreshed first when empty) in
-// order, each read once, and calls `make` for every block of the exposed
-// ones (VB_Exposed = True), in file order, from the line after the header's
-// attribute lines. A head line without an end line after it, before the
-// next head line, gives nothing; the next head line is still found. A
-// failure of `make` ends the scan; what was made stays.
-void Scan(NClasses& classes, const Keywords& keywords, const MakeItem& make);
+// order, each read and decoded once, and gives every block of each kind of
+// the exposed ones (VB_Exposed = True), in file order, from the line after
+// the header's attribute lines: `found[k]` gets the blocks of `kinds[k]`. A
+// head line without an end line after it, before the next head line, gives
+// nothing; the next head line is still found. `threads` threads read and
+// scan the files ahead of the pass; the blocks and the warnings come in the
+// same order with any number.
+void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
+               int threads);
 
 // The same for the code of one module already read; `withPrivate` also
 // hands over the blocks of "Private" heads.

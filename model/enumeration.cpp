@@ -21,7 +21,6 @@ namespace quorvex {
 
 namespace {
 
-constexpr block_scan::Keywords kEnumKeywords{"Enum", "End Enum"};
 
 }  // namespace
 
@@ -105,13 +104,15 @@ void NEnums::LoadItems() {
   projectFile.Load(project->File());
   auto named = std::make_shared<NamedValues>(
       projectFile.Modules(), CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink()));
-  block_scan::Scan(*project->Classes(), kEnumKeywords, [this, &project, &named](block_scan::Block block) {
+  std::vector<block_scan::Block> blocks;
+  project->ScanBlocks(true, blocks);
+  for (block_scan::Block& block : blocks) {
     auto enumeration = std::make_shared<CEnum>();
     enumeration->Init(block.name, std::move(block.lines), block.file, block.line, project->DiagnosticsSink());
     enumeration->named_values_ = named;
     enumeration->class_ = block.owner;
     Append(std::move(enumeration));
-  });
+  }
 }
 
 // Numbers the constants as VB does (enum_value::NumberConstants); a value

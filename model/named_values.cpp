@@ -14,7 +14,6 @@ namespace quorvex {
 
 namespace {
 
-constexpr block_scan::Keywords kEnumKeywords{"Enum", "End Enum"};
 // Real chains of names are a few links long; a bound keeps hostile ones
 // off the stack, each link holding a parse of its own.
 constexpr int kMaxDepth = 16;
@@ -78,7 +77,7 @@ void NamedValues::Load() {
 void NamedValues::ReadModule(const ProjectModule& module) {
   ModuleSource lines;
   if (!lines.Load(module.path, context_.get())) return;
-  block_scan::ScanModule(lines, module.path, kEnumKeywords, true, [this](block_scan::Block block) {
+  block_scan::ScanModule(lines, module.path, block_scan::kEnumKeywords, true, [this](block_scan::Block block) {
     Unit unit{text::Fold(block.name), block.file, block.isPublic, {}, {}, {}};
     block_scan::ForEachItemLine(*block.lines, [&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
     units_.push_back(std::move(unit));

@@ -5,6 +5,7 @@
 #include "components/decoding.h"
 #include "components/path_tools.h"
 #include "components/text.h"
+#include "model/block_scan.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/member.h"
@@ -16,12 +17,17 @@
 
 namespace quorvex {
 
+struct CProject::ParkedBlocks {
+  std::optional<std::vector<block_scan::Block>> kinds[2];  // types, enums
+};
+
 CProject::CProject()
     : diagnostics_(std::make_shared<Diagnostics>()),
       classes_(std::make_shared<NClasses>()),
       structures_(std::make_shared<NStructures>()),
       enums_(std::make_shared<NEnums>()),
-      sources_(std::make_unique<SourceCache>()) {}
+      sources_(std::make_unique<SourceCache>()),
+      parked_(std::make_unique<ParkedBlocks>()) {}
 
 CProject::~CProject() = default;
 
@@ -41,10 +47,12 @@ bool CProject::ConstructObject(const std::string& sFile) {
   }
 }
 
-void CProject::HoldReadings(bool hold) {
+void CProject::HoldReadings(bool hold, int threads) {
   try {
     holding_ = hold;
+    threads_ = hold ? threads : 0;
     sources_->Hold(hold);
+    *parked_ = ParkedBlocks{};
     if (hold) return;
     if (classes_) classes_->DropHeld();
     if (structures_) structures_->DropHeld();
@@ -52,6 +60,26 @@ void CProject::HoldReadings(bool hold) {
   } catch (...) {
     holding_ = false;
   }
+}
+
+void CProject::ScanBlocks(bool enums, std::vector<block_scan::Block>& out) {
+  out.clear();
+  if (!classes_) return;
+  const int kind = enums ? 1 : 0;
+  std::vector<std::vector<block_scan::Block>> found;
+  if (!holding_) {
+    block_scan::ScanKinds(*classes_, {enums ? block_scan::kEnumKeywords : block_scan::kTypeKeywords}, found, 0);
+    out = std::move(found[0]);
+    return;
+  }
+  if (auto& parked = parked_->kinds[kind]) {
+    out = std::move(*parked);
+    parked.reset();
+    return;
+  }
+  block_scan::ScanKinds(*classes_, {block_scan::kTypeKeywords, block_scan::kEnumKeywords}, found, threads_);
+  out = std::move(found[static_cast<size_t>(kind)]);
+  parked_->kinds[1 - kind] = std::move(found[static_cast<size_t>(1 - kind)]);
 }
 
 void CProject::CleanUp() {

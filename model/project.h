@@ -15,6 +15,9 @@ class NClasses;
 class NStructures;
 class NEnums;
 class SourceCache;
+namespace block_scan {
+struct Block;
+}
 
 // One Visual Basic project file ("*.vbp"): its title, its folder, and the
 // class modules, public user-defined types and public enumerations it holds.
@@ -88,13 +91,18 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // and comment, and a Refresh of Classes(), Structures() or Enums() gives
   // back the items its first reading made; letting go drops them, and every
   // Refresh reads the files as they are again.
-  void HoldReadings(bool hold);
+  // `threads` threads read files ahead of the readers while readings are held.
+  void HoldReadings(bool hold, int threads = 0);
   bool HoldsReadings() const { return holding_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
   // The class files read for this project (see HoldReadings).
   QUORVEX_HIDDEN SourceCache& Sources() const { return *sources_; }
+  // The blocks of the exposed class files with Enum heads (`enums`) or Type
+  // heads. While readings are held both kinds are found in one pass, and the
+  // kind not asked for yet waits for its collection.
+  QUORVEX_HIDDEN void ScanBlocks(bool enums, std::vector<block_scan::Block>& out);
 
  private:
   std::string ReadName() const;
@@ -112,7 +120,10 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   std::shared_ptr<NStructures> structures_;
   std::shared_ptr<NEnums> enums_;
   bool holding_ = false;
+  int threads_ = 0;
   std::unique_ptr<SourceCache> sources_;
+  struct ParkedBlocks;
+  std::unique_ptr<ParkedBlocks> parked_;
 };
 
 }  // namespace quorvex

@@ -13,7 +13,6 @@ namespace quorvex {
 
 namespace {
 
-constexpr block_scan::Keywords kTypeKeywords{"Type", "End Type"};
 
 }  // namespace
 
@@ -88,14 +87,15 @@ bool NStructures::HoldsReadings() const {
 void NStructures::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
-  block_scan::Scan(*project->Classes(), kTypeKeywords,
-                   [this](block_scan::Block block) {
-                     auto structure = std::make_shared<CStructure>();
-                     structure->Init(block.name, std::move(block.lines), block.file, block.line);
-                     structure->def_types_ = std::move(block.defTypes);
-                     structure->class_ = block.owner;
-                     Append(std::move(structure));
-                   });
+  std::vector<block_scan::Block> blocks;
+  project->ScanBlocks(false, blocks);
+  for (block_scan::Block& block : blocks) {
+    auto structure = std::make_shared<CStructure>();
+    structure->Init(block.name, std::move(block.lines), block.file, block.line);
+    structure->def_types_ = std::move(block.defTypes);
+    structure->class_ = block.owner;
+    Append(std::move(structure));
+  }
 }
 
 // Every line between the head and the end line that holds more than a

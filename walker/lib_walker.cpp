@@ -95,21 +95,21 @@ bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
 }
 
 // Lets the read-ahead threads go before the items they read from do.
-class ReadAhead {
+class ClassReadAhead {
  public:
   template <class Items>
-  ReadAhead(SourceCache& sources, const Items& classes, int jobs) : sources_(sources) {
+  ClassReadAhead(SourceCache& sources, const Items& classes, int jobs) : sources_(sources) {
     if (jobs < 2) return;
-    sources_.ReadAhead(
+    sources_.StartReadAhead(
         classes.Size(),
         [&classes](size_t i) {
           return SourceCache::Request{classes[i]->File(), classes[i]->Compile()};
         },
         jobs - 1);
   }
-  ~ReadAhead() { sources_.ReadAhead(0, nullptr, 0); }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ClassReadAhead() { sources_.StopReadAhead(); }
+  ClassReadAhead(const ClassReadAhead&) = delete;
+  ClassReadAhead& operator=(const ClassReadAhead&) = delete;
 
  private:
   SourceCache& sources_;
@@ -118,7 +118,7 @@ class ReadAhead {
 void WalkClasses(ILibUser& lu, const CProject& project, int jobs) {
   try {
     const auto classes = Hold([&project] { return project.Classes(); });
-    ReadAhead ahead(project.Sources(), classes, jobs);
+    ClassReadAhead ahead(project.Sources(), classes, jobs);
     for (size_t i = 0; i < classes.Size(); ++i) {
       const auto& clss = classes[i];
       project.Sources().Reached(i);
@@ -201,7 +201,7 @@ void CLibWalker::Create(ILibUser& lu, const std::string& sProjectFile, bool fInc
     project_ = project;
     user_ = &lu;
     project->ConstructObject(sProjectFile);
-    project->HoldReadings(true);
+    project->HoldReadings(true, jobs_ - 1);
     lu.StartProject(project);
     if (fIncludeClasses) {
       lu.StartClasses(project);
