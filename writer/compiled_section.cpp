@@ -1,0 +1,30 @@
+#include "writer/compiled_section.h"
+
+namespace quorvex {
+
+CCompiledSection::CCompiledSection(const CStringList& lines) {
+  lines_.reserve(static_cast<size_t>(lines.Count()));
+  for (const CStringItem& item : lines) lines_.emplace_back(item.Value);
+}
+
+bool CCompiledSection::Expand(const CModelObject* obj, const ExpansionOptions& options, SectionText& out,
+                              std::vector<ExpansionFailure>& failures) const {
+  try {
+    std::string why;
+    int32_t index = 0;
+    for (const CCompiledLine& line : lines_) {
+      ++index;
+      if (!line.AppendTo(obj, options, out.text, why)) {
+        failures.push_back(ExpansionFailure{index, why});
+        why.clear();
+      }
+      out.text += "\r\n";
+      out.ends.push_back(out.text.size());
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace quorvex
