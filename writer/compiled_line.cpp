@@ -37,7 +37,7 @@ class CCompiledLine::Parser {
  public:
   static constexpr int32_t kMaxDepth = 32;
 
-  explicit Parser(CCompiledLine& line) : line_(line), nodes_(line.split_.nodes) {}
+  Parser(CCompiledLine& line, CNameSlots* slots) : line_(line), nodes_(line.split_.nodes), slots_(slots) {}
 
   // The sequence of the nodes first..end-1, its index; -1 on failure.
   int32_t Sequence(int32_t first, int32_t end, int32_t depth) {
@@ -57,6 +57,7 @@ class CCompiledLine::Parser {
       if (i + 2 >= end || At(i + 1).c != 0 || !EndsName(At(i + 2))) return -1;
       Element element;
       element.span = SpanOf(At(i + 1));
+      if (slots_) element.slot = slots_->SlotOf(line_.View(element.span));
       if (At(i + 2).c == '%') {
         element.type = Element::Value;
         elements.push_back(element);
@@ -146,9 +147,10 @@ class CCompiledLine::Parser {
 
   CCompiledLine& line_;
   const std::vector<Node>& nodes_;
+  CNameSlots* slots_;
 };
 
-CCompiledLine::CCompiledLine(std::string text) : text_(std::move(text)) {
+CCompiledLine::CCompiledLine(std::string text, CNameSlots* slots) : text_(std::move(text)) {
   if (text_.find_first_of("$%") == std::string::npos) return;  // Kind::Literal
   std::vector<int32_t> open;
   expansion::SplitNodes(text_, split_, open);
@@ -156,7 +158,7 @@ CCompiledLine::CCompiledLine(std::string text) : text_(std::move(text)) {
   // The line is sequence 0; its parts are read, and pushed, before it, so
   // its place is held and it is moved there at the end.
   sequences_.emplace_back();
-  Parser parser(*this);
+  Parser parser(*this, slots);
   const int32_t top = parser.Sequence(0, static_cast<int32_t>(split_.nodes.size()), 0);
   if (top < 0) {
     sequences_.clear();
@@ -169,7 +171,7 @@ CCompiledLine::CCompiledLine(std::string text) : text_(std::move(text)) {
 }
 
 bool CCompiledLine::AppendTo(const CModelObject* obj, const ExpansionOptions& options, std::string& out,
-                             std::string& why) const {
+                             std::string& why, CValueCache* cache) const {
   if (kind_ == Kind::Literal) {
     out += text_;
     return true;
@@ -177,28 +179,35 @@ bool CCompiledLine::AppendTo(const CModelObject* obj, const ExpansionOptions& op
   // Each level of forms costs the engine one pass.
   if (kind_ == Kind::Tree && depth_ + 1 < options.maxPasses) {
     const size_t start = out.size();
-    if (AppendSequence(0, obj, options, out)) return true;
+    if (AppendSequence(0, Reading{obj, options, cache}, out)) return true;
     out.resize(start);
   }
   return AppendByEngine(obj, options, out, why);
 }
 
-bool CCompiledLine::AppendSequence(int32_t sequence, const CModelObject* obj, const ExpansionOptions& options,
-                                   std::string& out) const {
+const std::optional<std::string>& CCompiledLine::Value(const Element& element, const Reading& reading,
+                                                       std::optional<std::string>& scratch) const {
+  if (reading.cache) return reading.cache->Read(element.slot, reading.obj, View(element.span), scratch);
+  scratch = Read(reading.obj, View(element.span));
+  return scratch;
+}
+
+bool CCompiledLine::AppendSequence(int32_t sequence, const Reading& reading, std::string& out) const {
   for (const Element& element : sequences_[static_cast<size_t>(sequence)]) {
     switch (element.type) {
       case Element::Text:
         out += View(element.span);
         break;
       case Element::Value: {
-        std::optional<std::string> value = Read(obj, View(element.span));
+        std::optional<std::string> scratch;
+        const std::optional<std::string>& value = Value(element, reading, scratch);
         if (!value) return false;
-        out += Escaped(options, std::move(*value));
+        out += Escaped(reading.options, *value);
         break;
       }
       case Element::Form: {
-        const int32_t kept = Holds(element, obj) ? element.thenPart : element.elsePart;
-        if (kept >= 0 && !AppendSequence(kept, obj, options, out)) return false;
+        const int32_t kept = Holds(element, reading) ? element.thenPart : element.elsePart;
+        if (kept >= 0 && !AppendSequence(kept, reading, out)) return false;
         break;
       }
     }
@@ -208,8 +217,9 @@ bool CCompiledLine::AppendSequence(int32_t sequence, const CModelObject* obj, co
 
 // The form's test: its operator against each alternative; a property that
 // cannot be read passes none.
-bool CCompiledLine::Holds(const Element& form, const CModelObject* obj) const {
-  std::optional<std::string> value = Read(obj, View(form.span));
+bool CCompiledLine::Holds(const Element& form, const Reading& reading) const {
+  std::optional<std::string> scratch;
+  const std::optional<std::string>& value = Value(form, reading, scratch);
   if (!value) return false;
   for (uint32_t k = 0; k < form.alternatives; ++k) {
     const std::string_view alternative = View(alternatives_[form.firstAlternative + k]);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "writer/expansion_nodes.h"
 #include "writer/placeholder_expansion.h"
+#include "writer/value_cache.h"
 
 namespace quorvex {
 
@@ -25,13 +27,16 @@ class CModelObject;
 // be read hands the line to the engine, whose result and reason stand.
 class CCompiledLine {
  public:
-  explicit CCompiledLine(std::string text);
+  // `slots`, when given, numbers the property names of the line among
+  // those of its section, for a CValueCache.
+  explicit CCompiledLine(std::string text, CNameSlots* slots = nullptr);
 
   // Appends the expansion of the line for `obj` to `out`. False when the
   // line is written empty as ExpandLine writes it; then `why` says why and
-  // nothing is appended.
-  bool AppendTo(const CModelObject* obj, const ExpansionOptions& options, std::string& out,
-                std::string& why) const;
+  // nothing is appended. `cache`, when given, holds the values read for
+  // `obj` during this expansion of the section.
+  bool AppendTo(const CModelObject* obj, const ExpansionOptions& options, std::string& out, std::string& why,
+                CValueCache* cache = nullptr) const;
   const std::string& Text() const { return text_; }
   // Whether the line is kept as a tree (else as it stands, or for the engine).
   bool IsTree() const { return kind_ == Kind::Tree; }
@@ -52,13 +57,21 @@ class CCompiledLine {
     uint32_t alternatives = 0;
     int32_t thenPart = -1;        // Form: sequences in sequences_; -1: none
     int32_t elsePart = -1;
+    uint32_t slot = CNameSlots::kNone;  // Value, Form: the name's slot
   };
   using Sequence = std::vector<Element>;
 
   class Parser;
-  bool AppendSequence(int32_t sequence, const CModelObject* obj, const ExpansionOptions& options,
-                      std::string& out) const;
-  bool Holds(const Element& form, const CModelObject* obj) const;
+  struct Reading {
+    const CModelObject* obj;
+    const ExpansionOptions& options;
+    CValueCache* cache;
+  };
+  bool AppendSequence(int32_t sequence, const Reading& reading, std::string& out) const;
+  bool Holds(const Element& form, const Reading& reading) const;
+  // The text of the element's property, through the cache when there is one.
+  const std::optional<std::string>& Value(const Element& element, const Reading& reading,
+                                          std::optional<std::string>& scratch) const;
   bool AppendByEngine(const CModelObject* obj, const ExpansionOptions& options, std::string& out,
                       std::string& why) const;
   std::string_view View(Span span) const { return std::string_view(text_).substr(span.start, span.length); }

@@ -8,6 +8,7 @@
 #include "components/string_list.h"
 #include "writer/compiled_line.h"
 #include "writer/placeholder_expansion.h"
+#include "writer/value_cache.h"
 
 namespace quorvex {
 
@@ -36,11 +37,13 @@ class CCompiledSection {
   // Appends the expansion of every line for `obj` to `out` (CR LF after
   // each), as ExpandLines expands a copy of the lines: a line that cannot be
   // expanded is written empty and added to `failures`. False when a failure
-  // stopped it; `out` then holds part of the section.
+  // stopped it; `out` then holds part of the section. Each property is read
+  // once per expansion.
   bool Expand(const CModelObject* obj, const ExpansionOptions& options, SectionText& out,
               std::vector<ExpansionFailure>& failures) const;
 
  private:
+  CNameSlots slots_;  // the property names of all its lines
   std::vector<CCompiledLine> lines_;
 };
 

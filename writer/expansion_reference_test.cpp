@@ -13,6 +13,7 @@
 #include "fake_model_object.h"
 #include "model/model_object.h"
 #include "writer/compiled_line.h"
+#include "writer/compiled_section.h"
 #include "writer/markup_escape.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/wildcard.h"
@@ -322,6 +323,36 @@ TEST(ExpansionReference, CompiledLinesExpandAsTheEngineDoes) {
   EXPECT_GT(trees, 10000);
   EXPECT_GT(treesWritten, 5000) << treesWritten;
   EXPECT_GT(60000 - trees, 5000);
+}
+
+// A compiled section reads each property once per expansion and writes its
+// lines as ExpandLines writes a copy of them, failures included.
+TEST(ExpansionReference, CompiledSectionsExpandAsExpandLinesDoes) {
+  FakeObject obj{{"A", 1}, {"B", 2}, {"V", std::string("$A%:?|%$<&")}, {"N", std::string("x")}};
+  FormLines lines(7);
+  ExpansionOptions escape;
+  escape.escapeMarkup = true;
+  for (int n = 0; n < 5000; ++n) {
+    CStringList body;
+    for (int k = 0; k < 4; ++k) body.Add(lines.Next());
+    const CCompiledSection section(body);
+    const CModelObject* object = n % 9 == 0 ? nullptr : &obj;
+    SectionText got;
+    std::vector<ExpansionFailure> gotFailures, wantFailures;
+    ASSERT_TRUE(section.Expand(object, escape, got, gotFailures));
+    CStringList want = body;
+    ASSERT_TRUE(ExpandLines(want, object, escape, &wantFailures));
+    std::string wantText;
+    for (const CStringItem& item : want) wantText += item.Value + "\r\n";
+    ASSERT_EQ(got.text, wantText);
+    ASSERT_EQ(got.ends.size(), 4u);
+    EXPECT_EQ(got.ends.back(), got.text.size());
+    ASSERT_EQ(gotFailures.size(), wantFailures.size());
+    for (size_t i = 0; i < gotFailures.size(); ++i) {
+      EXPECT_EQ(gotFailures[i].index, wantFailures[i].index);
+      EXPECT_EQ(gotFailures[i].why, wantFailures[i].why);
+    }
+  }
 }
 
 }  // namespace
