@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -35,40 +34,70 @@ class UniqueFd {
   int fd_;
 };
 
-// A file of the folder written through stdio's buffer: a run writes many
-// megabytes in short lines.
+// A file of the folder written through a buffer of its own: a run writes
+// many megabytes in short lines, and stdio would pass them to the system in
+// pieces of the file system's block size, with a look at the file on the way.
 class CPosixWrittenFile : public IWrittenFile {
  public:
-  CPosixWrittenFile(std::FILE* file, bool hadContent) : file_(file), hadContent_(hadContent) {
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-  }
+  CPosixWrittenFile(int fd, bool hadContent) : fd_(fd), hadContent_(hadContent) { buffer_.reserve(kBufferSize); }
   ~CPosixWrittenFile() override {
     std::string ignored;
     Close(ignored);
   }
 
   bool Write(std::string_view bytes, std::string& reason) override {
-    if (file_ == nullptr) {
+    if (fd_.Get() < 0) {
       reason = "the file is closed";
       return false;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-    reason = SystemReason();
-    return false;
+    if (buffer_.size() + bytes.size() <= kBufferSize) {
+      buffer_.append(bytes);
+      return true;
+    }
+    if (!Flush(reason)) return false;
+    if (bytes.size() >= kBufferSize) return WriteAll(bytes, reason);
+    buffer_.append(bytes);
+    return true;
   }
 
   bool Close(std::string& reason) override {
-    if (file_ == nullptr) return true;
-    const bool ok = std::fclose(file_) == 0;
-    if (!ok) reason = SystemReason();
-    file_ = nullptr;
+    if (fd_.Get() < 0) return true;
+    bool ok = Flush(reason);
+    if (::close(fd_.Release()) != 0 && ok) {
+      reason = SystemReason();
+      ok = false;
+    }
+    buffer_.clear();
     return ok;
   }
 
   bool HadContent() const override { return hadContent_; }
 
  private:
-  std::FILE* file_;
+  static constexpr size_t kBufferSize = size_t{1} << 16;
+
+  bool Flush(std::string& reason) {
+    if (buffer_.empty()) return true;
+    const bool ok = WriteAll(buffer_, reason);
+    buffer_.clear();  // what could not be written is lost, and said so once
+    return ok;
+  }
+
+  bool WriteAll(std::string_view bytes, std::string& reason) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        reason = n == 0 ? "nothing could be written" : SystemReason();
+        return false;
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  UniqueFd fd_;
+  std::string buffer_;
   bool hadContent_;
 };
 
@@ -105,13 +134,7 @@ class CPosixRunFolder : public IRunFolder {
       reason = "is not a regular file";
       return nullptr;
     }
-    std::FILE* file = ::fdopen(fd.Get(), "ab");
-    if (file == nullptr) {
-      reason = SystemReason();
-      return nullptr;
-    }
-    fd.Release();
-    return std::make_unique<CPosixWrittenFile>(file, st.st_size > 0);
+    return std::make_unique<CPosixWrittenFile>(fd.Release(), st.st_size > 0);
   }
 
   bool Remove(const std::string& name, std::string& reason) override {

@@ -75,6 +75,28 @@ TEST(HeldFolder, ContinuingAppendsAndTellsThatTheFileHadContent) {
   EXPECT_EQ(why, "is not a folder");
 }
 
+// Short and long pieces, across the size of the file's buffer, arrive
+// whole and in order.
+TEST(HeldFolder, WrittenPiecesArriveInOrder) {
+  TempDir dir;
+  std::string why;
+  auto folder = OpenRunFolder(dir.str(), why);
+  ASSERT_TRUE(folder) << why;
+  auto file = folder->Open("big.txt", OpenMode::Fresh, why);
+  ASSERT_TRUE(file) << why;
+  std::string expected;
+  const size_t sizes[] = {3, 65533, 1, 2, 70000, 65536, 10, 200000, 5};
+  char fill = 'a';
+  for (size_t size : sizes) {
+    const std::string piece(size, fill++);
+    ASSERT_TRUE(file->Write(piece, why)) << why;
+    expected += piece;
+  }
+  ASSERT_TRUE(file->Close(why)) << why;
+  EXPECT_EQ(ReadFile(dir / "big.txt"), expected);
+  EXPECT_FALSE(file->Write("late", why));
+}
+
 TEST(HeldFolder, OneHolderOfTheLockAtATimeAndItsFileIsNeverReplaced) {
   TempDir dir;
   std::string why;

@@ -12,6 +12,8 @@
 #include "components/text.h"
 #include "fake_model_object.h"
 #include "model/model_object.h"
+#include "writer/compiled_line.h"
+#include "writer/compiled_section.h"
 #include "writer/markup_escape.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/wildcard.h"
@@ -232,6 +234,125 @@ TEST(ExpansionReference, RandomLinesExpandAsTheRulesSay) {
     nonEmpty += want.empty() ? 0 : 1;
   }
   EXPECT_GT(nonEmpty, 10000);  // the lines exercise more than the failure paths
+}
+
+// Lines made by the grammar of the forms, nested and well formed, with now
+// and then a mark dropped, doubled or put in: the compiled lines must give
+// what the engine gives for each, the reason of a line written empty
+// included, whether they keep the line as a tree or hand it to the engine.
+class FormLines {
+ public:
+  explicit FormLines(uint32_t seed) : random_(seed) {}
+
+  std::string Next() {
+    std::string line = Sequence(0);
+    if (Chance(4)) {  // one mark dropped, doubled or put in
+      static const std::string marks = "$%=~!?:|";
+      const size_t at = Pick(line.size() + 1);
+      const int how = static_cast<int>(Pick(3));
+      if (how == 0 && at < line.size())
+        line.erase(at, 1);
+      else if (how == 1 && at < line.size())
+        line.insert(at, 1, line[at]);
+      else
+        line.insert(at, 1, marks[Pick(marks.size())]);
+    }
+    return line;
+  }
+
+ private:
+  std::string Sequence(int depth) {
+    std::string out;
+    for (size_t n = Pick(4); n > 0; --n) {
+      switch (Pick(depth < 4 ? 4 : 2)) {
+        case 0: out += Text(); break;
+        case 1: out += "$" + Name() + "%"; break;
+        default: out += Form(depth); break;
+      }
+    }
+    return out;
+  }
+  std::string Form(int depth) {
+    static const char ops[] = {'=', '~', '!'};
+    std::string out = "$" + Name() + ops[Pick(3)];
+    for (size_t n = Pick(3); n > 0; --n) out += (Chance(2) ? "1" : "*") + std::string(n > 1 ? "|" : "");
+    out += "?" + Sequence(depth + 1);
+    if (Chance(2)) out += ":" + Sequence(depth + 1);
+    return out + "%";
+  }
+  std::string Name() {
+    static const char* const names[] = {"A", "B", "V", "N", "Missing", "a", ""};
+    return names[Pick(7)];
+  }
+  std::string Text() {
+    static const char* const texts[] = {"x", " ", "<b>", "?", "|", "=", "1", "&"};
+    return texts[Pick(8)];
+  }
+  size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+  bool Chance(size_t n) { return Pick(n) == 0; }
+
+  std::mt19937 random_;
+};
+
+TEST(ExpansionReference, CompiledLinesExpandAsTheEngineDoes) {
+  FakeObject obj{{"A", 1}, {"B", 2}, {"V", std::string("$A%:?|%$<&")}, {"N", std::string("N\xC3\xA9v")}};
+  FormLines lines(20261224);
+  ExpansionOptions escape;
+  escape.escapeMarkup = true;
+  ExpansionOptions few;
+  few.maxPasses = 2;
+  const ExpansionOptions* options[] = {&escape, &few, nullptr};
+  const ExpansionOptions plain;
+  int trees = 0, treesWritten = 0;
+  for (int n = 0; n < 60000; ++n) {
+    const std::string text = lines.Next();
+    const CCompiledLine line(text);
+    const CModelObject* object = n % 7 == 0 ? nullptr : &obj;
+    const ExpansionOptions& chosen = options[n % 3] ? *options[n % 3] : plain;
+    std::string wantWhy, why;
+    const std::string want = ExpandLine(text, object, chosen, &wantWhy);
+    std::string got = "before ";
+    const bool written = line.AppendTo(object, chosen, got, why);
+    ASSERT_EQ(written, wantWhy.empty()) << text;
+    ASSERT_EQ(got, "before " + want) << text;
+    ASSERT_EQ(why, wantWhy) << text;
+    trees += line.IsTree() ? 1 : 0;
+    treesWritten += line.IsTree() && written ? 1 : 0;
+  }
+  // The lines reach both ways, and the tree's own failures.
+  EXPECT_GT(trees, 10000);
+  EXPECT_GT(treesWritten, 5000) << treesWritten;
+  EXPECT_GT(60000 - trees, 5000);
+}
+
+// A compiled section reads each property once per expansion and writes its
+// lines as ExpandLines writes a copy of them, failures included.
+TEST(ExpansionReference, CompiledSectionsExpandAsExpandLinesDoes) {
+  FakeObject obj{{"A", 1}, {"B", 2}, {"V", std::string("$A%:?|%$<&")}, {"N", std::string("x")}};
+  FormLines lines(7);
+  ExpansionOptions escape;
+  escape.escapeMarkup = true;
+  for (int n = 0; n < 5000; ++n) {
+    CStringList body;
+    for (int k = 0; k < 4; ++k) body.Add(lines.Next());
+    const CCompiledSection section(body);
+    const CModelObject* object = n % 9 == 0 ? nullptr : &obj;
+    SectionText got;
+    std::vector<ExpansionFailure> gotFailures, wantFailures;
+    ASSERT_TRUE(section.Expand(object, escape, got, gotFailures));
+    CStringList want = body;
+    ASSERT_TRUE(ExpandLines(want, object, escape, &wantFailures));
+    std::string wantText;
+    for (const CStringItem& item : want) wantText += item.Value + "\r\n";
+    ASSERT_EQ(got.text, wantText);
+    ASSERT_EQ(got.ends.size(), 4u);
+    EXPECT_EQ(got.ends.back(), got.text.size());
+    ASSERT_EQ(gotFailures.size(), wantFailures.size());
+    for (size_t i = 0; i < gotFailures.size(); ++i) {
+      EXPECT_EQ(gotFailures[i].index, wantFailures[i].index);
+      EXPECT_EQ(gotFailures[i].why, wantFailures[i].why);
+    }
+  }
 }
 
 }  // namespace

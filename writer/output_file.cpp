@@ -30,7 +30,25 @@ bool COutputFile::WriteLine(std::string_view line, std::string& reason) {
     return false;
   }
   if (encoder_.PassesThrough()) return file_->Write(line, reason) && file_->Write("\r\n", reason);
-  std::string bytes = encoder_.Encode(std::string(line) + "\r\n");
+  return WriteEncoded(std::string(line) + "\r\n", reason);
+}
+
+bool COutputFile::WriteText(std::string_view text, const std::vector<size_t>& ends, std::string& reason) {
+  if (!file_) {
+    reason = "no output file is open";
+    return false;
+  }
+  if (encoder_.PassesThrough()) return text.empty() || file_->Write(text, reason);
+  size_t start = 0;
+  for (size_t end : ends) {
+    if (!WriteEncoded(text.substr(start, end - start), reason)) return false;
+    start = end;
+  }
+  return true;
+}
+
+bool COutputFile::WriteEncoded(std::string_view line, std::string& reason) {
+  std::string bytes = encoder_.Encode(line);
   const std::string& bom = encoder_.ByteOrderMark();
   if (dropByteOrderMark_ && !bom.empty() && bytes.compare(0, bom.size(), bom) == 0) bytes.erase(0, bom.size());
   dropByteOrderMark_ = false;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/file_ops_folder.h"
 #include "writer/output_encoding.h"
@@ -25,12 +26,18 @@ class COutputFile {
             const std::string& encoding, std::string& reason);
   // Appends `line` and CRLF. On failure `reason` says why.
   bool WriteLine(std::string_view line, std::string& reason);
+  // Appends `text`, lines that each end with their CRLF at the offsets
+  // `ends`: the bytes WriteLine writes for each of them.
+  bool WriteText(std::string_view text, const std::vector<size_t>& ends, std::string& reason);
   // Closes the file; afterwards none is open, whether or not closing worked.
   bool Close(std::string& reason);
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
 
  private:
+  // Writes one line that ends with its CRLF in the file's encoding.
+  bool WriteEncoded(std::string_view line, std::string& reason);
+
   std::unique_ptr<IWrittenFile> file_;
   std::string path_;
   CTextEncoder encoder_;

@@ -9,6 +9,7 @@
 #include "components/diagnostics.h"
 #include "components/text.h"
 #include "model/model_object.h"
+#include "writer/expansion_nodes.h"
 #include "writer/markup_escape.h"
 #include "writer/wildcard.h"
 
@@ -28,26 +29,9 @@ namespace quorvex {
 // nesting costs one small step per level and no recursion.
 namespace {
 
-constexpr int32_t kEnd = -1;
-
-struct Node {
-  char c = 0;            // the mark character; 0 for a run of other text
-  int32_t start = 0;     // the node's template text: `length` bytes from `start`
-  int32_t length = 0;
-  int32_t prev = kEnd;
-  int32_t next = kEnd;
-  int32_t match = kEnd;  // template "$": the "%" that balances it
-  int32_t value = kEnd;  // index of its text in values_; kEnd: template text
-};
-
-// The characters that take part in placeholders and conditional forms, as
-// a table: every template byte is tested.
-constexpr std::array<bool, 256> kMarks = [] {
-  std::array<bool, 256> marks{};
-  for (unsigned char c : std::string_view("$%=~!?:|")) marks[c] = true;
-  return marks;
-}();
-bool IsMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
+using expansion::kEnd;
+using expansion::Node;
+using expansion::IsMark;
 
 // A stretch of the line that the next pass visits: nodes first..last.
 struct Region {
@@ -61,11 +45,7 @@ struct Region {
 // hostile template costs no more than splitting its lines every time.
 class NodeCache {
  public:
-  struct Entry {
-    std::vector<Node> nodes;
-    size_t dollars = 0;
-    size_t percents = 0;
-  };
+  using Entry = expansion::SplitLine;
 
   const Entry* Find(std::string_view line) const {
     auto it = entries_.find(line);
@@ -92,22 +72,22 @@ class NodeLine {
  public:
   // Makes the nodes of `s`, reusing the buffers of the previous line.
   void Load(std::string_view s) {
-    text_ = s;
-    // A buffer grown by one huge line is not kept for the ordinary ones.
-    const size_t keep = 4 * s.size() + 256;
-    if (nodes_.capacity() > keep) std::vector<Node>().swap(nodes_);
-    if (values_.capacity() > keep) std::vector<std::string>().swap(values_);
-    if (open_.capacity() > keep) std::vector<int32_t>().swap(open_);
-    values_.clear();
     if (const NodeCache::Entry* known = cache_.Find(s)) {
-      nodes_ = known->nodes;
-      dollars_ = known->dollars;
-      percents_ = known->percents;
-      first_ = nodes_.empty() ? kEnd : 0;
+      LoadSplit(s, *known);
       return;
     }
-    Split(s);
-    cache_.Add(s, {nodes_, dollars_, percents_});
+    Reset(s);
+    expansion::SplitNodes(s, split_, open_);
+    Adopt();
+    cache_.Add(s, split_);
+  }
+  // Takes the nodes of `s` as split before.
+  void LoadSplit(std::string_view s, const expansion::SplitLine& split) {
+    Reset(s);
+    nodes_ = split.nodes;
+    dollars_ = split.dollars;
+    percents_ = split.percents;
+    first_ = nodes_.empty() ? kEnd : 0;
   }
 
   int32_t Last() const { return static_cast<int32_t>(nodes_.size()) - 1; }
@@ -171,36 +151,21 @@ class NodeLine {
   }
 
  private:
-  // One node per mark and per run of other text, with the balance links.
-  void Split(std::string_view s) {
-    nodes_.clear();
-    open_.clear();
-    dollars_ = percents_ = 0;
-    const size_t n = s.size();
-    for (size_t at = 0; at < n;) {
-      Node node;
-      node.start = static_cast<int32_t>(at);
-      if (IsMark(s[at])) {
-        node.c = s[at++];
-      } else {
-        while (at < n && !IsMark(s[at])) ++at;
-      }
-      node.length = static_cast<int32_t>(at) - node.start;
-      const auto i = static_cast<int32_t>(nodes_.size());
-      node.prev = i - 1;
-      node.next = at < n ? i + 1 : kEnd;
-      if (node.c == '$') {
-        ++dollars_;
-        open_.push_back(i);
-      } else if (node.c == '%') {
-        ++percents_;
-        if (!open_.empty()) {
-          nodes_[static_cast<size_t>(open_.back())].match = i;
-          open_.pop_back();
-        }
-      }
-      nodes_.push_back(node);
-    }
+  void Reset(std::string_view s) {
+    text_ = s;
+    // A buffer grown by one huge line is not kept for the ordinary ones.
+    const size_t keep = 4 * s.size() + 256;
+    if (nodes_.capacity() > keep) std::vector<Node>().swap(nodes_);
+    if (split_.nodes.capacity() > keep) std::vector<Node>().swap(split_.nodes);
+    if (values_.capacity() > keep) std::vector<std::string>().swap(values_);
+    if (open_.capacity() > keep) std::vector<int32_t>().swap(open_);
+    values_.clear();
+  }
+  // Takes the line just split into split_ as the line under expansion.
+  void Adopt() {
+    nodes_ = split_.nodes;
+    dollars_ = split_.dollars;
+    percents_ = split_.percents;
     first_ = nodes_.empty() ? kEnd : 0;
   }
 
@@ -222,6 +187,7 @@ class NodeLine {
   std::vector<Node> nodes_;
   std::vector<std::string> values_;
   std::vector<int32_t> open_;  // the "$" nodes not yet balanced, while splitting
+  expansion::SplitLine split_;  // the line split last, as the cache keeps it
   NodeCache cache_;
   int32_t first_ = kEnd;
   size_t dollars_ = 0;
@@ -379,39 +345,78 @@ bool HoldsMarks(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// The node buffers are kept from line to line: a run expands hundreds of
+// thousands of lines, and their allocations would dominate.
+struct ExpansionState {
+  NodeLine line;
+  std::vector<Region> regions, kept;
+};
+
+ExpansionState& State() {
+  thread_local ExpansionState state;
+  return state;
+}
+
+std::string Failed(std::string* why, const char* reason) {
+  if (why) *why = reason;
+  return {};
+}
+
+// The passes over the line loaded into `state`.
+std::string ExpandLoaded(ExpansionState& state, const CModelObject* obj, const ExpansionOptions& options,
+                         std::string* why) {
+  NodeLine& line = state.line;
+  std::vector<Region>& regions = state.regions;
+  std::vector<Region>& kept = state.kept;
+  regions.clear();
+  if (line.First() != kEnd) regions.push_back(Region{line.First(), line.Last()});
+  // Each pass that changes the line removes at least one template "$", so
+  // the passes end; the limit keeps their number bounded all the same.
+  for (int32_t pass = 0;; ++pass) {
+    if (line.Dollars() != line.Percents()) return Failed(why, "the numbers of \"$\" and \"%\" differ");
+    if (line.Dollars() == 0) return line.Text();
+    if (pass >= options.maxPasses) return Failed(why, "its conditional forms are nested too deeply");
+    kept.clear();
+    std::string reason;
+    if (Pass(line, obj, options, why ? &reason : nullptr).Run(regions, kept) != PassResult::Changed) {
+      if (why) *why = reason.empty() ? "a \"$\" begins no placeholder" : reason;
+      return {};
+    }
+    regions.swap(kept);
+  }
+}
+
+}  // namespace
+
 std::string ExpandLine(std::string_view sLine, const CModelObject* obj, const ExpansionOptions& options,
                        std::string* why) {
   if (!HoldsMarks(sLine)) return std::string(sLine);
-  auto fail = [why](const char* reason) {
-    if (why) *why = reason;
-    return std::string();
-  };
   try {
-    // The node buffers are kept from line to line: a run expands hundreds
-    // of thousands of lines, and their allocations would dominate.
-    thread_local NodeLine line;
-    thread_local std::vector<Region> regions, kept;
-    line.Load(sLine);
-    regions.clear();
-    if (line.First() != kEnd) regions.push_back(Region{line.First(), line.Last()});
-    // Each pass that changes the line removes at least one template "$", so
-    // the passes end; the limit keeps their number bounded all the same.
-    for (int32_t pass = 0;; ++pass) {
-      if (line.Dollars() != line.Percents()) return fail("the numbers of \"$\" and \"%\" differ");
-      if (line.Dollars() == 0) return line.Text();
-      if (pass >= options.maxPasses) return fail("its conditional forms are nested too deeply");
-      kept.clear();
-      std::string reason;
-      if (Pass(line, obj, options, why ? &reason : nullptr).Run(regions, kept) != PassResult::Changed) {
-        if (why) *why = reason.empty() ? "a \"$\" begins no placeholder" : reason;
-        return {};
-      }
-      regions.swap(kept);
-    }
+    ExpansionState& state = State();
+    state.line.Load(sLine);
+    return ExpandLoaded(state, obj, options, why);
   } catch (...) {
-    return fail("it could not be expanded");
+    return Failed(why, "it could not be expanded");
   }
 }
+
+namespace expansion {
+
+std::string ExpandSplitLine(std::string_view line, const SplitLine& split, const CModelObject* obj,
+                            const ExpansionOptions& options, std::string* why) {
+  if (!HoldsMarks(line)) return std::string(line);
+  try {
+    ExpansionState& state = State();
+    state.line.LoadSplit(line, split);
+    return ExpandLoaded(state, obj, options, why);
+  } catch (...) {
+    return Failed(why, "it could not be expanded");
+  }
+}
+
+}  // namespace expansion
 
 bool ExpandLines(CStringList& lines, const CModelObject* obj, const ExpansionOptions& options,
                  std::vector<ExpansionFailure>* failures) {

@@ -105,8 +105,8 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
     ExpansionOptions options;
     if (options_.escapeMarkup) options.escape = named.escape;
     std::vector<ExpansionFailure> failures;
-    CStringList lines = *named.lines;  // expanded in place
-    if (!quorvex::ExpandLines(lines, obj, options, &failures)) {
+    expanded_.Clear();
+    if (!named.section.Expand(obj, options, expanded_, failures)) {
       Lose(section, path, "the section could not be expanded");
       continue;
     }
@@ -132,11 +132,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
       Lose(section, path, "the file could not be opened");
       continue;
     }
-    for (const CStringItem& line : lines)
-      if (!out->WriteLine(line.Value, reason)) {
-        Lose(section, path, reason);
-        break;
-      }
+    if (!out->WriteText(expanded_.text, expanded_.ends, reason)) Lose(section, path, reason);
   }
 }
 

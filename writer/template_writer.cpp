@@ -158,6 +158,7 @@ const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view se
   if (it != steps_.end()) return it->second;
   CompiledStep step;
   step.lines = mTemplate.GetSectionLines(section);
+  if (step.lines) step.section = CCompiledSection(*step.lines);
   step.kind = mTemplate.GetSectionKind(section);
   step.firstLine = mTemplate.FirstLine(section);
   for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
@@ -169,6 +170,7 @@ const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view se
     out.escape = EscapeForExtension(dot == std::string::npos ? std::string_view() : file.substr(dot));
     out.file = std::move(named.file);
     out.lines = std::move(named.lines);
+    if (out.lines) out.section = CCompiledSection(*out.lines);
     out.firstLine = named.firstLine;
     step.named.push_back(std::move(out));
   }
@@ -216,20 +218,20 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
   if (ownName) CheckOwner(PathFor(file), nLevel);
   ExpansionOptions options = OptionsFor(Extension());
   std::vector<ExpansionFailure> failures;
-  CStringList lines = *step.lines;  // expanded in place
-  if (!quorvex::ExpandLines(lines, obj, options, &failures)) {
+  expanded_.Clear();
+  if (!step.section.Expand(obj, options, expanded_, failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
   if (!failures.empty()) WarnEmptyLines(sSection, failures, step.firstLine);
-  if (!WriteLines(lines, file)) {
+  if (!WriteText(expanded_, file)) {
     Lose(sSection, PathFor(file), lastError_);
     return false;
   }
   return true;
 }
 
-bool CTemplateWriter::WriteLines(const CStringList& lines, const std::string& sFile) {
+bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
   bool sameName = text::EqualsNoCase(sFile, mCurrentFile);
   if (!sameName || (!mOutputFile.IsOpen() && !openFailed_)) {
     CloseOutputFile();
@@ -251,10 +253,18 @@ bool CTemplateWriter::WriteLines(const CStringList& lines, const std::string& sF
     }
     if (startedFiles_.insert(currentPath_).second) summary_.files.push_back(currentPath_);
   }
-  if (openFailed_) return false;  // lastError_ still says why the file could not be opened
+  return !openFailed_;  // lastError_ still says why the file could not be opened
+}
+
+bool CTemplateWriter::WriteLines(const CStringList& lines, const std::string& sFile) {
+  if (!MakeCurrent(sFile)) return false;
   for (const CStringItem& item : lines)
     if (!mOutputFile.WriteLine(item.Value, lastError_)) return false;
   return true;
+}
+
+bool CTemplateWriter::WriteText(const SectionText& text, const std::string& sFile) {
+  return MakeCurrent(sFile) && mOutputFile.WriteText(text.text, text.ends, lastError_);
 }
 
 bool CTemplateWriter::CloseOutputFile() {

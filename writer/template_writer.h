@@ -38,6 +38,7 @@
 #include "components/diagnostics.h"
 #include "components/string_list.h"
 #include "walker/lib_user.h"
+#include "writer/compiled_section.h"
 #include "writer/output_file.h"
 #include "writer/placeholder_expansion.h"
 #include "writer/file_claims.h"
@@ -174,9 +175,11 @@ class CTemplateWriter : public ILibUser {
       bool marker = false;   // names the output folder's marker
       std::string (*escape)(std::string) = nullptr;  // for its extension
       std::shared_ptr<const CStringList> lines;
+      CCompiledSection section;  // the lines, compiled
       int32_t firstLine = 0;
     };
     std::shared_ptr<const CStringList> lines;  // null: no section for the name
+    CCompiledSection section;                  // the lines, compiled
     SectionKindConstants kind = secNone;
     int32_t firstLine = 0;
     std::vector<Named> named;
@@ -198,6 +201,11 @@ class CTemplateWriter : public ILibUser {
   // Warns once per template line about the lines of `sSection` written empty.
   void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
                       int32_t firstLine = 0);
+  // Makes `sFile` the current output file, opening it when it is not;
+  // false (lastError_ says why) when it cannot be written.
+  bool MakeCurrent(const std::string& sFile);
+  // Writes an expanded section into the file `sFile`.
+  bool WriteText(const SectionText& text, const std::string& sFile);
   // The options for values written into a file of extension `ext`.
   ExpansionOptions OptionsFor(std::string_view ext) const;
   // "Class 3 of 10" for the fourth status box.
@@ -236,6 +244,7 @@ class CTemplateWriter : public ILibUser {
   // one that could not be opened.
   std::string currentPath_;
   std::string lastError_;
+  SectionText expanded_;  // the section being written, its buffers kept from one to the next
 
   WriterSummary summary_;
   std::set<std::string> startedFiles_;  // the paths in summary_.files, as started

@@ -52,6 +52,11 @@ TEST(ValueEscape, MarkdownShowsValuesAsWritten) {
 TEST(ValueEscape, MarkupReplacesNonCharacters) {
   EXPECT_EQ(EscapeMarkup("a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c");
   EXPECT_EQ(EscapeMarkup("\xEF\xBF\xBD ok \xEF\xBF\xBC"), "\xEF\xBF\xBD ok \xEF\xBF\xBC");  // U+FFFD, U+FFFC stay
+  // Entities, control characters and non-characters side by side and at
+  // both ends; a cut-off sequence at the end stays as it is.
+  EXPECT_EQ(EscapeMarkup("<a&\"\x01\xEF\xBF\xBF>"), "&lt;a&amp;&quot;\xEF\xBF\xBD\xEF\xBF\xBD&gt;");
+  EXPECT_EQ(EscapeMarkup("x\xEF\xBF"), "x\xEF\xBF");
+  EXPECT_EQ(EscapeMarkup("tab\tcr\rlf\n"), "tab\tcr\rlf\n");
 }
 
 TEST(LinkText, FilesAndAnchorsArePercentEncoded) {

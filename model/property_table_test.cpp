@@ -1,0 +1,58 @@
+#include "model/property_table.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+using namespace quorvex;
+
+namespace {
+
+struct Item {
+  int id = 7;
+};
+
+std::string Text(PropertyValue value) { return PropertyText(std::move(value)).value_or("<none>"); }
+
+const std::array<PropertyEntry<Item>, 6> kItemTable{{
+    {"Name", [](const Item&) -> PropertyValue { return std::string("first"); }},
+    {"NAME", [](const Item&) -> PropertyValue { return std::string("second"); }},
+    {"MemberType", [](const Item& i) -> PropertyValue { return i.id; }},
+    {"At@", [](const Item&) -> PropertyValue { return std::string("at"); }},
+    {"X_1", [](const Item&) -> PropertyValue { return true; }},
+    {"Broken", [](const Item&) -> PropertyValue { throw std::runtime_error("no"); }},
+}};
+
+TEST(PropertyTable, ReadsByNameWithLetterCaseIgnored) {
+  const Item item;
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Name", "first"},       {"name", "first"},  // the first entry of a name wins
+      {"nAmE", "first"},       {"membertype", "7"}, {"MEMBERTYPE", "7"},
+      {"x_1", "True"},         {"At@", "at"},
+      {"At`", "<none>"},       // "@" and "`" differ by the case bit but are no letters
+      {"Nam", "<none>"},       {"Names", "<none>"}, {"", "<none>"},
+      {"N\xC3\xA1me", "<none>"},  // a name outside ASCII never equals an ASCII one
+      {"Broken", "<none>"},    // a failing getter gives no value
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(ReadProperty(kItemTable, item, c.name)), c.expected) << c.name;
+}
+
+// A table whose names are not all ASCII is read as text::EqualsNoCase compares.
+TEST(PropertyTable, NamesOutsideAsciiCompareFolded) {
+  static const std::array<PropertyEntry<Item>, 2> table{{
+      {"Gr\xC3\xB6\xC3\x9F" "e", [](const Item&) -> PropertyValue { return std::string("size"); }},
+      {"Kind", [](const Item&) -> PropertyValue { return std::string("kind"); }},
+  }};
+  const Item item;
+  EXPECT_EQ(Text(ReadProperty(table, item, "GR\xC3\x96\xC3\x9F" "E")), "size");
+  EXPECT_EQ(Text(ReadProperty(table, item, "KIND")), "kind");
+  EXPECT_EQ(Text(ReadProperty(table, item, "Kin")), "<none>");
+}
+
+}  // namespace
