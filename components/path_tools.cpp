@@ -105,12 +105,15 @@ FolderIndex& ThreadIndex() {
 fs::path MatchCase(const fs::path& p) {
   fs::path current = p.root_path();
   fs::path relative = p.relative_path();
+  // A path that exists as written has every component in its own case, so
+  // one look at the whole path spares one per component.
+  const bool exists = Exists(p);
   bool found = true;
   for (const auto& part : relative) {
     std::string name = TextOf(part);
     if (name.empty()) continue;
     fs::path next = current / part;
-    if (found && !Exists(next) && name != "." && name != "..") {
+    if (!exists && found && !Exists(next) && name != "." && name != "..") {
       std::string real = ThreadIndex().Find(current.empty() ? fs::path(".") : current, name);
       if (!real.empty())
         next = current / PathOf(real);

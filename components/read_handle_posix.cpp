@@ -32,14 +32,20 @@ CReadHandle::~CReadHandle() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-// O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
+// One open and one fstat: O_NONBLOCK keeps the open of a FIFO from waiting
+// for a writer and O_NOCTTY a terminal from becoming the process's; what is
+// opened is then told by its handle. What cannot be opened at all (a
+// socket) is named by its kind.
 std::string CReadHandle::Open(const std::string& path) {
   if (path.empty()) return "no file named";
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Missing(path);
-  if (std::string why = Kind(st); !why.empty()) return why;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Missing(path) : std::string(std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Missing(path);
+    const std::string why = std::strerror(errno);
+    if (::stat(path.c_str(), &st) == 0 && !Kind(st).empty()) return Kind(st);
+    return why;
+  }
   handle_ = fd;
   if (::fstat(fd, &st) != 0) return std::strerror(errno);
   size_ = static_cast<uint64_t>(st.st_size);

@@ -45,7 +45,10 @@ std::shared_ptr<CProject> CClass::Project() const {
 }
 
 bool CClass::Refresh() {
-  if (!Project()) return false;
+  auto project = Project();
+  if (!project) return false;
+  if (project->HoldsReadings() && header_hold_ == project->HoldNumber()) return true;
+  header_hold_ = project->HoldsReadings() ? project->HoldNumber() : 0;
   body_read_ = false;
   try {
     ReadHeader();
@@ -176,12 +179,13 @@ void NClasses::LoadItems() {
   auto project = Parent();
   if (!project) return;
   Diagnostics& diagnostics = *project->DiagnosticsSink();
-  ProjectFile projectFile;
   std::string why;
-  if (!projectFile.Load(project->File(), &why)) {
+  const auto read = project->ReadProjectFile(&why);
+  if (!read) {
     diagnostics.Warn(project->File(), 0, "the project file " + why);
     return;
   }
+  const ProjectFile& projectFile = *read;
   const std::string library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
   const auto compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
   std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line

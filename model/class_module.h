@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,8 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   ~CClass() override;
 
   // Reads the header of the source file again (instancing, description,
-  // Line). False, reading nothing, once its project is cleaned up or gone.
+  // Line), once while its project holds its readings. False, reading
+  // nothing, once its project is cleaned up or gone.
   bool Refresh();
 
   // The public members; empty until Members()->Refresh() reads the source.
@@ -87,6 +89,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::string description_;
   std::string library_;  // the project's Name= value
   std::shared_ptr<const CompileContext> compile_;
+  uint64_t header_hold_ = 0;  // the project's hold in which the header was read; 0: none
   mutable bool body_read_ = false;
   mutable std::string implements_;
   mutable std::string comment_;

@@ -100,10 +100,11 @@ bool NEnums::HoldsReadings() const {
 void NEnums::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
-  ProjectFile projectFile;
-  projectFile.Load(project->File());
-  auto named = std::make_shared<NamedValues>(
-      projectFile.Modules(), CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink()));
+  const auto projectFile = project->ReadProjectFile();
+  auto named = projectFile ? std::make_shared<NamedValues>(
+                                 projectFile->Modules(), CompileContext::Make(projectFile->Value("CondComp").value_or(""),
+                                                                              project->DiagnosticsSink()))
+                           : nullptr;
   std::vector<block_scan::Block> blocks;
   project->ScanBlocks(true, blocks);
   for (block_scan::Block& block : blocks) {

@@ -17,8 +17,9 @@
 
 namespace quorvex {
 
-struct CProject::ParkedBlocks {
-  std::optional<std::vector<block_scan::Block>> kinds[2];  // types, enums
+struct CProject::Held {
+  std::optional<std::vector<block_scan::Block>> kinds[2];  // types, enums: found, not yet taken
+  std::shared_ptr<const ProjectFile> file;
 };
 
 CProject::CProject()
@@ -27,7 +28,7 @@ CProject::CProject()
       structures_(std::make_shared<NStructures>()),
       enums_(std::make_shared<NEnums>()),
       sources_(std::make_unique<SourceCache>()),
-      parked_(std::make_unique<ParkedBlocks>()) {}
+      held_(std::make_unique<Held>()) {}
 
 CProject::~CProject() = default;
 
@@ -50,9 +51,10 @@ bool CProject::ConstructObject(const std::string& sFile) {
 void CProject::HoldReadings(bool hold, int threads) {
   try {
     holding_ = hold;
+    if (hold) ++holdNumber_;
     threads_ = hold ? threads : 0;
     sources_->Hold(hold);
-    *parked_ = ParkedBlocks{};
+    *held_ = Held{};
     if (hold) return;
     if (classes_) classes_->DropHeld();
     if (structures_) structures_->DropHeld();
@@ -72,14 +74,22 @@ void CProject::ScanBlocks(bool enums, std::vector<block_scan::Block>& out) {
     out = std::move(found[0]);
     return;
   }
-  if (auto& parked = parked_->kinds[kind]) {
+  if (auto& parked = held_->kinds[kind]) {
     out = std::move(*parked);
     parked.reset();
     return;
   }
   block_scan::ScanKinds(*classes_, {block_scan::kTypeKeywords, block_scan::kEnumKeywords}, found, threads_);
   out = std::move(found[static_cast<size_t>(kind)]);
-  parked_->kinds[1 - kind] = std::move(found[static_cast<size_t>(1 - kind)]);
+  held_->kinds[1 - kind] = std::move(found[static_cast<size_t>(1 - kind)]);
+}
+
+std::shared_ptr<const ProjectFile> CProject::ReadProjectFile(std::string* why) const {
+  if (holding_ && held_->file) return held_->file;
+  auto file = std::make_shared<ProjectFile>();
+  if (!file->Load(file_, why)) return nullptr;
+  if (holding_) held_->file = file;
+  return file;
 }
 
 void CProject::CleanUp() {
@@ -164,9 +174,9 @@ const CProject::Settings& CProject::ReadSettings() const {
   if (settings_) return *settings_;
   settings_.emplace();
   try {
-    ProjectFile file;
-    if (!file.Load(file_)) return *settings_;
-    auto value = [&file](std::string_view key) { return text::StringLiteralValue(file.Value(key).value_or("")); };
+    const auto file = ReadProjectFile();
+    if (!file) return *settings_;
+    auto value = [&file](std::string_view key) { return text::StringLiteralValue(file->Value(key).value_or("")); };
     auto part = [&value](std::string_view key) {
       std::string v = value(key);
       return v.empty() ? std::string("0") : v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ class NClasses;
 class NStructures;
 class NEnums;
 class SourceCache;
+class ProjectFile;
 namespace block_scan {
 struct Block;
 }
@@ -94,6 +96,8 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // `threads` threads read files ahead of the readers while readings are held.
   void HoldReadings(bool hold, int threads = 0);
   bool HoldsReadings() const { return holding_; }
+  // Counts the holds begun, so that a reading can tell whether it was made in this one.
+  QUORVEX_HIDDEN uint64_t HoldNumber() const { return holdNumber_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
 
@@ -103,6 +107,9 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // heads. While readings are held both kinds are found in one pass, and the
   // kind not asked for yet waits for its collection.
   QUORVEX_HIDDEN void ScanBlocks(bool enums, std::vector<block_scan::Block>& out);
+  // The project file read (once while readings are held); nullptr, and
+  // `why` says why, when it cannot be read.
+  QUORVEX_HIDDEN std::shared_ptr<const ProjectFile> ReadProjectFile(std::string* why = nullptr) const;
 
  private:
   std::string ReadName() const;
@@ -120,10 +127,11 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   std::shared_ptr<NStructures> structures_;
   std::shared_ptr<NEnums> enums_;
   bool holding_ = false;
+  uint64_t holdNumber_ = 0;
   int threads_ = 0;
   std::unique_ptr<SourceCache> sources_;
-  struct ParkedBlocks;
-  std::unique_ptr<ParkedBlocks> parked_;
+  struct Held;  // what is read once while readings are held
+  std::unique_ptr<Held> held_;
 };
 
 }  // namespace quorvex
