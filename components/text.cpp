@@ -1,5 +1,8 @@
 #include "components/text.h"
 
+#include <algorithm>
+#include <array>
+
 namespace quorvex {
 
 namespace text {
@@ -7,6 +10,12 @@ namespace text {
 namespace {
 
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+constexpr std::array<unsigned char, 128> kLower = [] {
+  std::array<unsigned char, 128> lower{};
+  for (int c = 0; c < 128; ++c) lower[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return lower;
+}();
 
 inline bool IsAscii(std::string_view s) {
   for (char c : s)
@@ -20,6 +29,16 @@ inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // `end` is the offset in `a` just after it.
 bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
   size_t j = 0;
+  // The ASCII stretch first, a byte at a time through a table: keywords,
+  // names and property names are ASCII, and most compares fail at once.
+  const size_t ascii = pos <= a.size() ? std::min(b.size(), a.size() - pos) : 0;
+  for (; j < ascii; ++j) {
+    const unsigned char x = static_cast<unsigned char>(a[pos + j]);
+    const unsigned char y = static_cast<unsigned char>(b[j]);
+    if ((x | y) >= 0x80) break;
+    if (kLower[x] != kLower[y]) return false;
+  }
+  pos += j;
   while (j < b.size()) {
     if (pos >= a.size()) return false;
     unsigned char x = static_cast<unsigned char>(a[pos]);

@@ -45,6 +45,7 @@ bool IsSuffix(char c) { return !SuffixType(c).empty(); }
 bool DefTypes::Read(std::string_view line) {
   line = text::TrimLeft(line);
   if (line.size() < 6 || (line[0] != 'D' && line[0] != 'd')) return false;  // most lines, cheaply
+  if (!text::StartsWithNoCase(line, "Def")) return false;  // "Dim" and "Declare" lines
   line = text::CutComment(line);
   for (const auto& [keyword, type] : kDefStatements) {
     if (!text::StartsWithKeyword(line, keyword)) continue;
