@@ -3,8 +3,9 @@
 // Runs the window's Create command once without anyone at the screen: the
 // window opens with the command line (offscreen unless a platform is set),
 // all three groups ticked, the confirmation and the closing message are
-// answered OK, and the program ends when the run does. The benchmark times it
-// beside quorvex-cli.
+// answered OK, and the program ends when the run does. It prints the time
+// from the click to the end of the report ("create: SECONDS s") on standard
+// output; the benchmark compares it with the run's own time in quorvex-cli.
 //
 // Exit status: 0 when the run showed no warning but the confirmation, 1 when
 // it showed another (a refusal, losses, warnings; printed on standard error),
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvex-window-run: PROJECT.vbp, TEMPLATE.qvt, OUTPUT-FOLDER must all exist\n");
     return 2;
   }
+  const auto clicked = std::chrono::steady_clock::now();
   create->click();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - clicked;
+  std::printf("create: %.6f s\n", took.count());
   return answers->OtherShown() ? 1 : 0;
 }

@@ -3,10 +3,12 @@
 # a synthetic project of 1,000 classes and one of 10,000 classes, and beside
 # each run the least that any tool doing this job must do: one read of all
 # class files (cat to /dev/null) and one write of as many bytes as the run
-# wrote (cat of its output files into one new file). Prints the medians, the
-# ratios run/baseline and large/small, and the peak memory of one HTML run
-# over 50,000 classes. The window's Create command (offscreen) is timed on
-# the 1,000-class project beside quorvex-cli.
+# wrote (cat of its output files into one new file). Every template runs with
+# --jobs 4; the HTML template also serially (--jobs 1). Prints the medians,
+# the ratios run/baseline and large/small, and the peak memory of one HTML
+# run over 50,000 classes. The window's Create command (offscreen) is timed
+# on the 1,000-class project from the click to the report, beside the
+# command line's own run time (its --report), both inside the process.
 #
 #   bench/run.sh [--runs N] [--keep] [--build DIR]
 #
@@ -14,10 +16,11 @@
 # folder; the projects and outputs go to a temporary folder that is removed at
 # the end (--keep leaves it). Every figure is a whole-process wall-clock time
 # with the files in the page cache. Exit status: 0 when every target is met
-# (HTML run over 1,000 classes within 3 times its baseline, each template's
-# 10,000-class run within 10.5 times its 1,000-class run, peak memory of the
-# 50,000-class run under 40 MB, window within 1.3 times quorvex-cli), 1 when
-# one is missed or a run failed, 2 when the benchmark could not run.
+# (HTML run over 1,000 classes within 3 times its baseline with --jobs 4 and
+# within 4 times with --jobs 1, each template's 10,000-class run within 10.5
+# times its 1,000-class run, peak memory of the 50,000-class run under 40 MB,
+# the window's run within 1.1 times quorvex-cli's), 1 when one is missed or a
+# run failed, 2 when the benchmark could not run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +31,10 @@ small=1000
 large=10000
 huge=50000
 seed=1
-templates=(html xml text)
+# A run: its template and how many jobs; "html-serial" is html.qvt with --jobs 1.
+templates=(html html-serial xml text)
+declare -A template_of=([html]=html [html-serial]=html [xml]=xml [text]=text)
+declare -A jobs_of=([html]=4 [html-serial]=1 [xml]=4 [text]=4)
 declare -A extension=([html]=.htm [xml]=.xml [text]=.txt)
 while (($#)); do
   case "$1" in
@@ -56,7 +62,7 @@ cli=$(find_tool quorvex-cli)
 make_project=$(find_tool quorvex-make-project)
 measure=$(find_tool quorvex-measure)
 window=$(find_tool quorvex-window-run)
-for t in "${templates[@]}"; do
+for t in html xml text; do
   [[ -f "$root/templates/$t.qvt" ]] || { echo "run.sh: $root/templates/$t.qvt is missing" >&2; exit 2; }
 done
 [[ -n "$cli" && -n "$window" && -n "$make_project" && -n "$measure" ]] \
@@ -78,12 +84,18 @@ failures=()
 # output files and bytes; by SIZE: the read baseline and the class files.
 declare -A run_s write_s out_files out_bytes read_s src_lines src_bytes
 
-# cli_run REPORT LOG OUT TEMPLATE VBP: one quorvex-cli run into the new folder OUT.
+# The run's own time, as quorvex-cli's JSON report gives it.
+run_seconds() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["seconds"])' "$1"; }
+
+# cli_run REPORT LOG OUT RUN VBP [ARGS...]: one quorvex-cli run into the new folder OUT.
 cli_run() {
   local report=$1 log=$2 out=$3 t=$4 vbp=$5
+  shift 5
+  local q=${template_of[$t]}
   rm -rf "$out"
   mkdir "$out"
-  timed "$report" "$cli" --yes --quiet --ext "${extension[$t]}" "$vbp" "$root/templates/$t.qvt" "$out" 2>"$log"
+  timed "$report" "$cli" --yes --quiet --jobs "${jobs_of[$t]}" --ext "${extension[$q]}" "$@" "$vbp" \
+    "$root/templates/$q.qvt" "$out" 2>"$log"
   local status
   status=$(field "$report" 3)
   [[ "$status" == 0 ]] && return 0
@@ -100,7 +112,7 @@ bench() {
   src_lines[$size]=$(cat "$project"/*.cls | wc -l)
   src_bytes[$size]=$(cat "$project"/*.cls | wc -c)
 
-  local reads=() windows=() i t failed=""
+  local reads=() windows=() inside=() i t failed=""
   declare -A runs_of writes_of
   echo "Running $size classes: 1 warm-up and $runs timed runs of each template ..." >&2
   for ((i = 0; i <= runs; i++)); do
@@ -115,16 +127,21 @@ bench() {
       writes_of[$t]+=" $(field "$work/m" 1)"
     done
     if ((size == small)); then
+      # The window beside the command line's own run time, both inside the process.
+      if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$work/cli-inside" html "$vbp" --report "$work/r.json"; then
+        failed=1
+      fi
+      [[ -z "$failed" ]] && inside+=("$(run_seconds "$work/r.json")")
       rm -rf "$work/window"
       mkdir "$work/window"
-      timed "$work/m" "$window" "$vbp, $root/templates/html.qvt, $work/window" 2>"$work/window.log"
+      timed "$work/m" "$window" "$vbp, $root/templates/html.qvt, $work/window" >"$work/window.out" 2>"$work/window.log"
       local status
       status=$(field "$work/m" 3)
       if [[ "$status" != 0 && -z "$failed" ]]; then
         failed=1
         failures+=("the window's run ended with status $status: $(head -3 "$work/window.log" | tr '\n' ' ')")
       fi
-      windows+=("$(field "$work/m" 1)")
+      windows+=("$(awk '/^create:/ { print $2 }' "$work/window.out")")
     fi
   done
   rm -f "$sink"
@@ -141,10 +158,11 @@ bench() {
   done
   if ((size == small)); then
     window_s=$(median "${windows[@]:1}")
+    inside_s=$(median "${inside[@]:1}")
     if ! diff -rq --exclude=.quorvex "$work/out$size-html" "$work/window" >/dev/null; then
       failures+=("the window's output differs from quorvex-cli's")
     fi
-    rm -rf "$work/window"
+    rm -rf "$work/window" "$work/cli-inside"
   fi
   rm -rf "$project" "$work"/out"$size"-*
 }
@@ -183,16 +201,17 @@ for t in "${templates[@]}"; do
     ratio[$size $t]=$(calc '%.2f' "${run_s[$size $t]} / $base")
   done
   growth[$t]=$(calc '%.2f' "${run_s[$large $t]} / ${run_s[$small $t]}")
-  echo "$t.qvt"
+  echo "${template_of[$t]}.qvt, --jobs ${jobs_of[$t]}"
   row "  output files" "$(group "${out_files[$small $t]}")" "$(group "${out_files[$large $t]}")"
   row "  output (MB)" "$(calc '%.1f' "${out_bytes[$small $t]} / 1000000")" "$(calc '%.1f' "${out_bytes[$large $t]} / 1000000")"
   row "  quorvex-cli (s)" "$(calc '%.3f' "${run_s[$small $t]}")" "$(calc '%.3f' "${run_s[$large $t]}")"
   row "  baseline write, cat (s)" "$(calc '%.3f' "${write_s[$small $t]}")" "$(calc '%.3f' "${write_s[$large $t]}")"
   row "  run / baseline" "${ratio[$small $t]}x" "${ratio[$large $t]}x"
 done
-row "window, offscreen, html (s)" "$(calc '%.3f' "$window_s")" "-"
+row "html, run inside quorvex-cli (s)" "$(calc '%.3f' "$inside_s")" "-"
+row "html, window click to report (s)" "$(calc '%.3f' "$window_s")" "-"
 echo
-window_ratio=$(calc '%.2f' "$window_s / ${run_s[$small html]}")
+window_ratio=$(calc '%.2f' "$window_s / $inside_s")
 huge_mb=$(calc '%.1f' "$huge_peak * 1024 / 1000000")
 echo "$(group "$huge") classes, html.qvt, one run: $(calc '%.3f' "$huge_s") s, peak memory ${huge_mb} MB"
 echo
@@ -201,12 +220,14 @@ met=1
 verdict() {
   if awk "BEGIN { exit !($2) }"; then printf '%-52s %s\n' "$1" "met"; else printf '%-52s %s\n' "$1" "MISSED"; met=0; fi
 }
-verdict "1,000 classes, html / its baseline: ${ratio[$small html]}x (<= 3x)" "${ratio[$small html]} <= 3"
+verdict "1,000 classes, html --jobs 4 / baseline: ${ratio[$small html]}x (<= 3x)" "${ratio[$small html]} <= 3"
+verdict "1,000 classes, html --jobs 1 / baseline: ${ratio[$small html-serial]}x (<= 4x)" \
+  "${ratio[$small html-serial]} <= 4"
 for t in "${templates[@]}"; do
   verdict "10,000 / 1,000 classes, $t: ${growth[$t]}x (<= 10.5x)" "${growth[$t]} <= 10.5"
 done
 verdict "peak memory, 50,000 classes: ${huge_mb} MB (< 40 MB)" "$huge_peak > 0 && $huge_peak * 1024 < 40000000"
-verdict "window / quorvex-cli, 1,000 classes: ${window_ratio}x (<= 1.3x)" "$window_ratio <= 1.3"
+verdict "window / quorvex-cli run, 1,000 classes: ${window_ratio}x (<= 1.1x)" "$window_ratio <= 1.1"
 for f in "${failures[@]}"; do echo "run failed: $f"; done
 
 ((met)) || exit 1
