@@ -93,6 +93,63 @@ TEST(Project, BindingReadsNothingAndKeepsThePathAsGiven) {
   EXPECT_EQ(project->Classes()->Count(), 0);
 }
 
+// While readings are held, each file is read once: changes made to the files
+// in between are seen only after letting go, and the same items come back.
+TEST(Project, HeldReadingsAreReadOnceAndLetGoReadsAgain) {
+  TempDir dir;
+  WriteFile(dir / "P.vbp", "Class=CA; CA.cls\r\nName=\"Lib\"\r\n");
+  const std::string head = "Attribute VB_Name = \"CA\"\r\nAttribute VB_Exposed = True\r\n";
+  WriteFile(dir / "CA.cls", head + "Attribute VB_Description = \"First.\"\r\nImplements IOne\r\n" +
+                                "Public Sub Go()\r\nEnd Sub\r\nPublic Type Point\r\n  X As Long\r\nEnd Type\r\n" +
+                                "Public Enum E\r\n  A = 1\r\nEnd Enum\r\n");
+  auto project = std::make_shared<CProject>();
+  project->ConstructObject(dir / "P.vbp");
+  project->HoldReadings(true);
+  auto classes = project->Classes();
+  classes->Refresh();
+  auto cls = classes->Item(1);
+  cls->Refresh();
+  project->Enums()->Refresh();
+  project->Structures()->Refresh();
+  const auto structure = project->Structures()->Item(1);
+  const auto enumeration = project->Enums()->Item(1);
+  ASSERT_TRUE(cls && structure && enumeration);
+  EXPECT_EQ(cls->Implements(), "IOne");
+  EXPECT_EQ(project->LibraryName(), "Lib");
+
+  WriteFile(dir / "P.vbp", "Class=CA; CA.cls\r\nClass=CB; CB.cls\r\nName=\"Other\"\r\n");
+  WriteFile(dir / "CA.cls", head + "Attribute VB_Description = \"Second.\"\r\nImplements ITwo\r\n" +
+                                "Public Sub Go()\r\nEnd Sub\r\nPublic Sub Stop()\r\nEnd Sub\r\n");
+  classes->Refresh();
+  cls->Refresh();
+  project->Structures()->Refresh();
+  project->Enums()->Refresh();
+  EXPECT_EQ(classes->Count(), 1);
+  EXPECT_EQ(classes->Item(1), cls);
+  EXPECT_EQ(cls->Description(), "First.");
+  EXPECT_EQ(cls->Implements(), "IOne");
+  EXPECT_EQ(project->Structures()->Item(1), structure);
+  EXPECT_EQ(project->Enums()->Item(1), enumeration);
+  cls->Members()->Refresh();
+  EXPECT_EQ(cls->Members()->Count(), 1);  // from the one reading of the file
+
+  project->HoldReadings(false);
+  classes->Refresh();
+  EXPECT_EQ(classes->Count(), 2);
+  cls = classes->Item(1);
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "Second.");
+  EXPECT_EQ(cls->Implements(), "ITwo");
+  EXPECT_EQ(cls->ProgID(), "Other.CA");
+  cls->Members()->Refresh();
+  EXPECT_EQ(cls->Members()->Count(), 2);
+  project->Structures()->Refresh();
+  project->Enums()->Refresh();
+  EXPECT_EQ(project->Structures()->Count(), 0);
+  EXPECT_EQ(project->Enums()->Count(), 0);
+  EXPECT_EQ(project->LibraryName(), "Lib");  // the settings are read once per binding
+}
+
 TEST(Project, CleanUpBreaksEveryParentLink) {
   TempDir dir;
   WriteFile(dir / "P.vbp", "Class=CA; CA.cls\r\n");

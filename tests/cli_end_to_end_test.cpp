@@ -250,10 +250,12 @@ TEST(BundledTemplates, MarkdownLinksResolve) {
   EXPECT_EQ(index.find("\r\n #"), std::string::npos);
 }
 
+// The same bytes in every run, whatever the number of threads reading.
 TEST(BundledTemplates, OutputIsDeterministic) {
   TempDir first, second;
-  for (const TempDir* out : {&first, &second}) {
-    CliResult r = RunCli({"--yes", "--quiet", Example().string(), Template("html").string(), out->str()});
+  for (const auto& [out, jobs] : {std::pair{&first, "1"}, std::pair{&second, "8"}}) {
+    CliResult r =
+        RunCli({"--yes", "--quiet", "--jobs", jobs, Example().string(), Template("html").string(), out->str()});
     ASSERT_EQ(r.status, 0) << Lines(r);
   }
   ASSERT_EQ(Names(first.path()), Names(second.path()));
@@ -349,6 +351,8 @@ TEST(CliExit, BadArgumentsAndInputsGiveTwoAndOneLine) {
       {{"--include", "classes,forms", project, html, out}, "unknown group \"forms\""},
       {{"--encoding", "NO-SUCH-CODE", project, html, out}, "unknown encoding \"NO-SUCH-CODE\""},
       {{"--bogus", project, html, out}, "--bogus"},
+      {{"--jobs", "0", project, html, out}, "--jobs"},
+      {{"--jobs", "many", project, html, out}, "--jobs"},
       {{dir / "missing.vbp", html, out}, "cannot read project file \"" + (dir / "missing.vbp") + "\""},
       {{project, dir / "missing.qvt", out}, "cannot read template \"" + (dir / "missing.qvt") + "\""},
       {{project, dir / "empty.qvt", out}, "Error loading template: " + (dir / "empty.qvt")},
@@ -372,7 +376,8 @@ TEST(CliExit, BadArgumentsAndInputsGiveTwoAndOneLine) {
 TEST(CliExit, HelpAndVersionGiveZero) {
   CliResult help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--include", "--ext", "--yes", "--force", "--no-escape", "--encoding", "--quiet"})
+  for (const char* option :
+       {"--include", "--ext", "--yes", "--force", "--no-escape", "--encoding", "--quiet", "--jobs"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   CliResult version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -106,6 +106,7 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
     if (i % 5 == 0) text += "#If Unknown And Wrong( Then\r\nPublic Sub OnlyIf()\r\nEnd Sub\r\n#End If\r\n";
     text += "Public Function F" + std::to_string(i) + "(ByVal x As Long) As Long\r\nEnd Function\r\n";
     if (i % 4 == 0) text += "Public Enum E" + std::to_string(i) + "\r\n  A = Missing" + std::to_string(i) + "\r\nEnd Enum\r\n";
+    if (i % 3 == 0) text += "Public Type T" + std::to_string(i) + "\r\n  X As Long\r\n  Y(1 To 3) As Byte\r\nEnd Type\r\n";
     if (i % 9 != 8) quorvex_test::WriteFile(dir / (name + ".cls"), text);
     vbp += "Class=" + name + "; " + name + ".cls\r\n";
     if (i % 13 == 0) vbp += "Class=" + name + "Again; " + name + ".cls\r\n";
@@ -114,6 +115,7 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
   const std::string serial = WalkOnce(dir / "Many.vbp");
   ASSERT_NE(serial.find("cannot be worked out"), std::string::npos) << serial;
   ASSERT_NE(serial.find("C8.cls"), std::string::npos) << serial;
+  ASSERT_NE(serial.find(" T6.X"), std::string::npos) << serial;
   for (int jobs : {2, 3, 8})
     for (int round = 0; round < 5; ++round) EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs), serial) << jobs << " jobs";
 }
