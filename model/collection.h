@@ -53,7 +53,8 @@ class QUORVEX_EXPORT NCollection {
   typename Items::const_iterator begin() const { return items_.begin(); }
   typename Items::const_iterator end() const { return items_.end(); }
 
-  void Clear() { items_.clear(); }
+  // Also gives back the room the items took.
+  void Clear() { Items().swap(items_); }
 
   // The owner; nullptr before it attached the collection and after CleanUp.
   std::shared_ptr<TOwner> Parent() const { return parent_.lock(); }

@@ -77,21 +77,27 @@ void WalkMembers(ILibUser& lu, const CClass& clss) {
   }
 }
 
-// EndClass, then the class's members are let go: a walk holds one class's
-// members at a time, whatever the project's size. True ends the class loop;
-// a failing EndClass does too, as any failure ends its step.
-bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
+// The End callback, then what the item holds (a class's members, a
+// structure's elements, an enumeration's constants) is let go: a walk holds
+// one item's contents at a time, whatever the project's size. True ends the
+// loop; a failing End callback does too, as any failure ends its step.
+template <class Item, class End, class Contents>
+bool EndItem(const std::shared_ptr<Item>& item, End end, Contents contents) {
   bool stop = true;
   try {
-    stop = lu.EndClass(clss);
+    stop = end(item);
   } catch (...) {
   }
   try {
-    clss->Members()->Clear();
+    if (auto held = contents(*item)) held->Clear();
   } catch (...) {
     stop = true;
   }
   return stop;
+}
+
+bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
+  return EndItem(clss, [&lu](const auto& c) { return lu.EndClass(c); }, [](const CClass& c) { return c.Members(); });
 }
 
 // Lets the read-ahead threads go before the items they read from do.
@@ -149,7 +155,11 @@ void WalkStructures(ILibUser& lu, const CProject& project, const std::function<v
       const auto& structure = structures[i];
       if (structures.Changed(i) || lu.StartStructure(structure) || structures.Changed(i)) break;
       WalkElements(lu, *structure);
-      if (structures.Changed(i) || lu.EndStructure(structure) || structures.Changed(i)) break;
+      if (structures.Changed(i)) break;
+      if (EndItem(structure, [&lu](const auto& st) { return lu.EndStructure(st); },
+                  [](const CStructure& st) { return st.Elements(); }) ||
+          structures.Changed(i))
+        break;
     }
   } catch (...) {
   }
@@ -171,7 +181,11 @@ void WalkEnums(ILibUser& lu, const CProject& project) {
       const auto& enumeration = enums[i];
       if (lu.StartEnum(enumeration) || enums.Changed(i)) break;
       WalkConstants(lu, *enumeration);
-      if (enums.Changed(i) || lu.EndEnum(enumeration) || enums.Changed(i)) break;
+      if (enums.Changed(i)) break;
+      if (EndItem(enumeration, [&lu](const auto& e) { return lu.EndEnum(e); },
+                  [](const CEnum& e) { return e.Constants(); }) ||
+          enums.Changed(i))
+        break;
     }
   } catch (...) {
   }

@@ -36,8 +36,10 @@ class QUORVEX_EXPORT CLibWalker {
   // callback is made before it returns; it never throws. A class's members
   // are read just before they are walked and let go once its EndClass has
   // returned; a client that wants them again during the walk calls
-  // Members()->Refresh(). The project is cleaned up before Create returns:
-  // objects kept from the walk no longer give parents or read again.
+  // Members()->Refresh(). A structure's elements and an enumeration's
+  // constants are let go after EndStructure and EndEnum in the same way.
+  // The project is cleaned up before Create returns: objects kept from the
+  // walk no longer give parents or read again.
   void Create(ILibUser& lu, const std::string& sProjectFile, bool fIncludeClasses = false,
               bool fIncludeStructures = false, bool fIncludeEnums = false);
 

@@ -140,6 +140,28 @@ Log Walked(Recorder& r, const std::string& project, bool classes, bool structure
   return r.log;
 }
 
+// A walk holds one item's contents at a time: by EndProject every class's
+// members, structure's elements and enumeration's constants are let go.
+TEST_F(Walk, EachItemsContentsAreLetGoAfterItsEnd) {
+  struct Counter : CLibUser {
+    int walked = 0;
+    int held = -1;
+    bool Element(const std::shared_ptr<CElement>&) override { return ++walked, false; }
+    bool Constant(const std::shared_ptr<CConstant>&) override { return ++walked, false; }
+    bool StartMember(const std::shared_ptr<CMember>&) override { return ++walked, false; }
+    void EndProject(const std::shared_ptr<CProject>& p) override {
+      held = 0;
+      for (const auto& c : *p->Classes()) held += c->Members()->Count();
+      for (const auto& st : *p->Structures()) held += st->Elements()->Count();
+      for (const auto& e : *p->Enums()) held += e->Constants()->Count();
+    }
+  } counter;
+  CLibWalker walker;
+  walker.Create(counter, project, true, true, true);
+  EXPECT_GT(counter.walked, 4);
+  EXPECT_EQ(counter.held, 0);
+}
+
 TEST_F(Walk, AWholeWalkAndWhatEachCallbackSees) {
   Recorder r;
   CLibWalker walker;
