@@ -31,10 +31,11 @@ small=1000
 large=10000
 huge=50000
 seed=1
-# A run: its template and how many jobs; "html-serial" is html.qvt with --jobs 1.
+# A run: its template and how many jobs; "html-serial" is html.qvt with
+# --jobs 1, "html-default" without --jobs (one per processor, as the window).
 templates=(html html-serial xml text)
-declare -A template_of=([html]=html [html-serial]=html [xml]=xml [text]=text)
-declare -A jobs_of=([html]=4 [html-serial]=1 [xml]=4 [text]=4)
+declare -A template_of=([html]=html [html-serial]=html [html-default]=html [xml]=xml [text]=text)
+declare -A jobs_of=([html]=4 [html-serial]=1 [html-default]= [xml]=4 [text]=4)
 declare -A extension=([html]=.htm [xml]=.xml [text]=.txt)
 while (($#)); do
   case "$1" in
@@ -94,7 +95,9 @@ cli_run() {
   local q=${template_of[$t]}
   rm -rf "$out"
   mkdir "$out"
-  timed "$report" "$cli" --yes --quiet --jobs "${jobs_of[$t]}" --ext "${extension[$q]}" "$@" "$vbp" \
+  local jobs=()
+  [[ -n "${jobs_of[$t]}" ]] && jobs=(--jobs "${jobs_of[$t]}")
+  timed "$report" "$cli" --yes --quiet "${jobs[@]}" --ext "${extension[$q]}" "$@" "$vbp" \
     "$root/templates/$q.qvt" "$out" 2>"$log"
   local status
   status=$(field "$report" 3)
@@ -127,8 +130,10 @@ bench() {
       writes_of[$t]+=" $(field "$work/m" 1)"
     done
     if ((size == small)); then
-      # The window beside the command line's own run time, both inside the process.
-      if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$work/cli-inside" html "$vbp" --report "$work/r.json"; then
+      # The window beside the command line's own run time, both inside the
+      # process and with the same (default) number of jobs.
+      if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$work/cli-inside" html-default "$vbp" \
+        --report "$work/r.json"; then
         failed=1
       fi
       [[ -z "$failed" ]] && inside+=("$(run_seconds "$work/r.json")")
