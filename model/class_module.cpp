@@ -22,12 +22,11 @@ CClass::CClass() : members_(std::make_shared<NMembers>()) {}
 
 CClass::~CClass() = default;
 
-bool CClass::Init(const std::string& name, const std::string& file, const std::string& projectFile,
-                  int32_t projectLine, std::shared_ptr<Diagnostics> diagnostics) {
+bool CClass::Init(const std::string& name, const std::string& file, int32_t projectLine,
+                  std::shared_ptr<Diagnostics> diagnostics) {
   if (name.empty() || file.empty()) return false;
   name_ = name;
   file_ = file;
-  projectFile_ = projectFile;
   projectLine_ = projectLine;
   diagnostics_ = std::move(diagnostics);
   try {
@@ -55,6 +54,11 @@ bool CClass::Refresh() {
   } catch (...) {
   }
   return true;
+}
+
+std::string CClass::ProjectFileName() const {
+  const auto project = project_.lock();
+  return project ? project->File() : std::string();
 }
 
 std::string CClass::Kind() const { return std::string(KindName(kind_)); }
@@ -131,7 +135,7 @@ void CClass::ReadHeader() {
   // A form description has no bound on its length, so such a file is read whole.
   const bool ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file_, 20, &why) : lines.Load(file_, &why);
   if (!ok && diagnostics_)
-    diagnostics_->Warn(projectFile_, projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
+    diagnostics_->Warn(ProjectFileName(), projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
                                                        Quote(name_) + " is not documented");
   const ModuleHeader header = ReadModuleHeader(lines);
   line_ = header.nameLine;
@@ -201,7 +205,7 @@ void NClasses::LoadItems() {
     item->library_ = library;
     item->compile_ = compile;
     item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), module.path,
-               project->File(), module.line, project->DiagnosticsSink());
+               module.line, project->DiagnosticsSink());
     item->project_ = project;
     Append(std::move(item));
   }

@@ -69,10 +69,11 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
 
  private:
   friend class NClasses;
-  // `projectFile` and `projectLine` give the "Class=" line that names the
+  // `projectLine` gives the project file's "Class=" line that names the
   // class; problems reading its file are warned about there.
-  bool Init(const std::string& name, const std::string& file, const std::string& projectFile,
-            int32_t projectLine, std::shared_ptr<Diagnostics> diagnostics);
+  bool Init(const std::string& name, const std::string& file, int32_t projectLine,
+            std::shared_ptr<Diagnostics> diagnostics);
+  QUORVEX_HIDDEN std::string ProjectFileName() const;
   void ReadHeader();
   // Reads Implements and Comment from the whole file at their first use.
   void ReadBody() const;
@@ -81,7 +82,6 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::string file_;
   int32_t line_ = 0;
   std::weak_ptr<CProject> project_;
-  std::string projectFile_;
   int32_t projectLine_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;
   ModuleKind kind_ = ModuleKind::Class;

@@ -102,8 +102,8 @@ void NEnums::LoadItems() {
   if (!project || !project->Classes()) return;
   const auto projectFile = project->ReadProjectFile();
   auto named = projectFile ? std::make_shared<NamedValues>(
-                                 projectFile->Modules(), CompileContext::Make(projectFile->Value("CondComp").value_or(""),
-                                                                              project->DiagnosticsSink()))
+                                 projectFile, CompileContext::Make(projectFile->Value("CondComp").value_or(""),
+                                                                   project->DiagnosticsSink()))
                            : nullptr;
   std::vector<block_scan::Block> blocks;
   project->ScanBlocks(true, blocks);

@@ -61,13 +61,14 @@ struct NamedValues::Unit {
   std::vector<enum_value::NumberedConstant> values;
 };
 
-NamedValues::NamedValues(std::vector<ProjectModule> modules, std::shared_ptr<const CompileContext> context)
-    : modules_(std::move(modules)), context_(std::move(context)) {}
+NamedValues::NamedValues(std::shared_ptr<const ProjectFile> project, std::shared_ptr<const CompileContext> context)
+    : project_(std::move(project)), context_(std::move(context)) {}
 NamedValues::~NamedValues() = default;
 
 void NamedValues::Load() {
   loaded_ = true;
-  for (const ProjectModule& module : modules_) ReadModule(module);
+  if (project_)
+    for (const ProjectModule& module : project_->Modules()) ReadModule(module);
   for (size_t u = 0; u < units_.size(); ++u) {
     for (size_t k = 0; k < units_[u].lines.size(); ++k)
       byName_[text::Fold(vb_types::BareName(enum_value::SplitConstant(units_[u].lines[k]).name))].emplace_back(u, k);

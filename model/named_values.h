@@ -10,8 +10,9 @@
 
 namespace quorvex {
 
-struct ProjectModule;
+class ProjectFile;
 struct CompileContext;
+struct ProjectModule;
 
 // The names VB resolves in an enumeration's value beyond the enumeration's
 // own constants: the constants of every enumeration of the project (also of
@@ -21,8 +22,8 @@ struct CompileContext;
 // that needs them, each once; values are worked out when first asked for.
 class NamedValues {
  public:
-  // `context` decides the modules' #If branches.
-  NamedValues(std::vector<ProjectModule> modules, std::shared_ptr<const CompileContext> context);
+  // The modules are those `project` names; `context` decides their #If branches.
+  NamedValues(std::shared_ptr<const ProjectFile> project, std::shared_ptr<const CompileContext> context);
   ~NamedValues();
 
   // The value of `name` as code in module file `file` sees it: that
@@ -38,7 +39,7 @@ class NamedValues {
   std::optional<int32_t> Qualified(std::string_view enumName, std::string_view name, const std::string& file);
   bool Visible(const Unit& unit, const std::string& file) const;
 
-  std::vector<ProjectModule> modules_;
+  std::shared_ptr<const ProjectFile> project_;
   std::shared_ptr<const CompileContext> context_;
   bool loaded_ = false;
   std::vector<Unit> units_;

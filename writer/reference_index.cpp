@@ -149,6 +149,13 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_
       entry.declaringClass = declaring->second;
     entries_[g].push_back(std::move(entry));
   };
+  // Reserved whole: a vector grown by doubling keeps up to half again as much room.
+  if (kind == ReferenceKind::Class)
+    entries_[g].reserve(static_cast<size_t>(project_->Classes()->Count()));
+  else if (kind == ReferenceKind::Structure)
+    entries_[g].reserve(static_cast<size_t>(project_->Structures()->Count()));
+  else
+    entries_[g].reserve(static_cast<size_t>(project_->Enums()->Count()));
   if (kind == ReferenceKind::Class) {
     for (const auto& clss : *project_->Classes())
       if (clss->Instancing() != clsPrivate) add(clss, clss->Name(), {});
