@@ -33,6 +33,7 @@ void SourceCache::Hold(bool on) {
 void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at, int threads) {
   StopReadAhead();
   if (!holding_ || !at || threads < 1) return;
+  at_ = at;
   auto load = [at = std::move(at)](size_t i) {
     auto entry = std::make_shared<Entry>();
     Request request = at(i);
@@ -58,7 +59,18 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
 
 void SourceCache::StopReadAhead() {
   ahead_.reset();
+  at_ = nullptr;
   reached_ = taken_ = 0;
+}
+
+bool SourceCache::AheadIs(const std::string& path, const CompileContext* context) const {
+  if (!ahead_ || reached_ < taken_ || reached_ >= ahead_->Count()) return false;
+  try {
+    const Request request = at_(reached_);
+    return request.path == path && request.context.get() == context;
+  } catch (...) {
+    return false;
+  }
 }
 
 std::shared_ptr<SourceCache::Entry> SourceCache::Find(const std::string& path, const CompileContext* context) const {
@@ -76,8 +88,9 @@ std::shared_ptr<const ModuleSource> SourceCache::Get(const std::string& path,
                                                      const std::shared_ptr<const CompileContext>& context) {
   if (holding_) {
     if (auto entry = Find(path, context.get())) return entry->source;
-    // The file of the order the walk is at, when a thread read it.
-    if (ahead_ && reached_ >= taken_) {
+    // The file of the order the walk is at, read by a thread: its warnings
+    // are added now, when a serial walk would have found them.
+    if (AheadIs(path, context.get())) {
       taken_ = reached_ + 1;
       if (auto read = ahead_->Take(reached_)) {
         std::shared_ptr<Entry> entry = std::move(*read);
@@ -85,7 +98,7 @@ std::shared_ptr<const ModuleSource> SourceCache::Get(const std::string& path,
           for (const Diagnostic& d : entry->warnings->Warnings()) entry->context->diagnostics->Warn(d.file, d.line, d.text);
         entry->warnings.reset();
         Keep(entry);
-        if (entry->path == path && entry->context == context) return entry->source;
+        return entry->source;
       }
     }
   }

@@ -53,10 +53,13 @@ class QUORVEX_HIDDEN SourceCache {
  private:
   struct Entry;
   std::shared_ptr<Entry> Find(const std::string& path, const CompileContext* context) const;
+  // True when the file the walk is at is this one and a thread may have read it.
+  bool AheadIs(const std::string& path, const CompileContext* context) const;
   void Keep(std::shared_ptr<Entry> entry);
 
   bool holding_ = false;
   std::deque<std::shared_ptr<Entry>> recent_;
+  std::function<Request(size_t)> at_;
   std::unique_ptr<ReadAhead<std::shared_ptr<Entry>>> ahead_;
   size_t reached_ = 0;
   size_t taken_ = 0;  // the files of the order taken from the threads

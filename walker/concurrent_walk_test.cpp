@@ -27,9 +27,15 @@ namespace {
 class Transcript : public CLibUser {
  public:
   std::string text;
+  bool peek = false;  // each class also reads another class's file, out of the walk's order
 
   bool StartClass(const std::shared_ptr<CClass>& c) override {
     text += c->Name() + "@" + std::to_string(c->Line()) + "\n";
+    if (peek) {
+      auto classes = c->Project()->Classes();
+      const auto other = classes->Item(classes->Count() - 10);
+      text += " peeks " + other->Name() + " " + other->Implements() + "\n";
+    }
     return false;
   }
   bool StartMember(const std::shared_ptr<CMember>& m) override {
@@ -51,8 +57,9 @@ class Transcript : public CLibUser {
 };
 
 // The transcript of one walk followed by its warnings.
-std::string WalkOnce(const std::string& projectFile, int jobs = 1) {
+std::string WalkOnce(const std::string& projectFile, int jobs = 1, bool peek = false) {
   Transcript t;
+  t.peek = peek;
   CLibWalker walker;
   walker.SetJobs(jobs);
   walker.Create(t, projectFile, true, true, true);
@@ -103,6 +110,7 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
     const std::string name = "C" + std::to_string(i);
     std::string text = "VERSION 1.0 CLASS\r\nAttribute VB_Name = \"" + name +
                        "\"\r\nAttribute VB_Exposed = " + (i % 7 == 3 ? "False" : "True") + "\r\n";
+    if (i % 5 == 0) text += "Implements IThing" + std::to_string(i) + "\r\n";
     if (i % 5 == 0) text += "#If Unknown And Wrong( Then\r\nPublic Sub OnlyIf()\r\nEnd Sub\r\n#End If\r\n";
     text += "Public Function F" + std::to_string(i) + "(ByVal x As Long) As Long\r\nEnd Function\r\n";
     if (i % 4 == 0) text += "Public Enum E" + std::to_string(i) + "\r\n  A = Missing" + std::to_string(i) + "\r\nEnd Enum\r\n";
@@ -116,8 +124,13 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
   ASSERT_NE(serial.find("cannot be worked out"), std::string::npos) << serial;
   ASSERT_NE(serial.find("C8.cls"), std::string::npos) << serial;
   ASSERT_NE(serial.find(" T6.X"), std::string::npos) << serial;
+  const std::string peeking = WalkOnce(dir / "Many.vbp", 1, true);
+  ASSERT_NE(peeking.find(" peeks C30 IThing30"), std::string::npos) << peeking;
   for (int jobs : {2, 3, 8})
-    for (int round = 0; round < 5; ++round) EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs), serial) << jobs << " jobs";
+    for (int round = 0; round < 5; ++round) {
+      EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs), serial) << jobs << " jobs";
+      EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs, true), peeking) << jobs << " jobs, peeking";
+    }
 }
 
 }  // namespace
