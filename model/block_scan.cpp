@@ -1,7 +1,8 @@
 #include "model/block_scan.h"
 
+#include <optional>
+
 #include "components/decoding.h"
-#include "components/diagnostics.h"
 #include "components/read_ahead.h"
 #include "components/text.h"
 #include "model/class_module.h"
@@ -114,7 +115,7 @@ namespace {
 // What one file gave: its blocks of each kind and the warnings its reading found.
 struct FileBlocks {
   std::vector<std::vector<Block>> found;
-  std::shared_ptr<Diagnostics> warnings;
+  std::optional<DeferredWarnings> warnings;  // this may run on a thread of its own
 };
 
 FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
@@ -127,15 +128,9 @@ FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
   bool may = false;
   for (const Keywords& keywords : kinds) may = may || MayHoldHead(bytes, keywords);
   if (!may) return out;
-  // This may run on a thread of its own: its warnings wait for the pass.
-  std::shared_ptr<CompileContext> context;
-  if (cls.Compile()) {
-    out.warnings = std::make_shared<Diagnostics>();
-    context = std::make_shared<CompileContext>(*cls.Compile());
-    context->diagnostics = out.warnings;
-  }
+  out.warnings.emplace(cls.Compile());
   ModuleSource lines;
-  lines.LoadBytes(std::move(bytes), cls.File(), context.get());
+  lines.LoadBytes(std::move(bytes), cls.File(), out.warnings->Context());
   if (!lines.Header().exposed) return out;
   for (size_t k = 0; k < kinds.size(); ++k)
     ScanModule(lines, cls.File(), kinds[k], false, [&](Block block) { out.found[k].push_back(std::move(block)); });
@@ -153,8 +148,7 @@ void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vecto
   for (size_t i = 0; i < items.size(); ++i) {
     std::optional<FileBlocks> file = ahead.Take(i);
     if (!file) continue;
-    if (file->warnings && items[i]->Compile() && items[i]->Compile()->diagnostics)
-      for (const Diagnostic& d : file->warnings->Warnings()) items[i]->Compile()->diagnostics->Warn(d.file, d.line, d.text);
+    if (file->warnings) file->warnings->PassOn();
     for (size_t k = 0; k < kinds.size(); ++k)
       for (Block& block : file->found[k]) {
         block.owner = items[i];

@@ -84,6 +84,19 @@ std::shared_ptr<const CompileContext> CompileContext::Make(std::string_view cond
   return context;
 }
 
+DeferredWarnings::DeferredWarnings(const std::shared_ptr<const CompileContext>& original) : original_(original) {
+  if (!original_) return;
+  own_ = std::make_shared<CompileContext>(*original_);
+  own_->diagnostics = std::make_shared<Diagnostics>();
+}
+
+void DeferredWarnings::PassOn() {
+  if (!own_ || !own_->diagnostics) return;
+  if (original_->diagnostics)
+    for (const Diagnostic& d : own_->diagnostics->Warnings()) original_->diagnostics->Warn(d.file, d.line, d.text);
+  own_->diagnostics->Clear();
+}
+
 std::vector<bool> CompiledLines(const decoding::TextLines& lines, size_t from, const CompileContext* context,
                                 const std::string& file) {
   if (!HoldsDirective(lines, from)) return {};

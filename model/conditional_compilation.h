@@ -27,6 +27,23 @@ struct CompileContext {
                                                     std::shared_ptr<Diagnostics> diagnostics);
 };
 
+// The same context for a reading on another thread: its warnings wait in a
+// list of their own, and PassOn adds them to the original context's list
+// when the reader's caller takes the result, so they come in the order a
+// reading on the caller's thread finds them.
+class DeferredWarnings {
+ public:
+  explicit DeferredWarnings(const std::shared_ptr<const CompileContext>& original);
+  // The context to read with; null when the original is.
+  const CompileContext* Context() const { return own_.get(); }
+  // Adds the waiting warnings to the original's list, once.
+  void PassOn();
+
+ private:
+  std::shared_ptr<const CompileContext> original_;
+  std::shared_ptr<CompileContext> own_;
+};
+
 // Which lines of `lines` from `from` on VB compiles: an empty result when the
 // module holds no directive (every line is compiled); else one flag a line,
 // false for the directive lines themselves and the lines of branches left

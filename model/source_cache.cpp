@@ -1,6 +1,7 @@
 #include "model/source_cache.h"
 
-#include "components/diagnostics.h"
+#include <optional>
+
 #include "model/conditional_compilation.h"
 #include "model/module_source.h"
 
@@ -17,7 +18,7 @@ struct SourceCache::Entry {
   std::string path;
   std::shared_ptr<const CompileContext> context;
   std::shared_ptr<const ModuleSource> source;
-  std::shared_ptr<Diagnostics> warnings;  // found by a thread, not yet passed on
+  std::optional<DeferredWarnings> warnings;  // read by a thread: its warnings wait
 };
 
 SourceCache::SourceCache() = default;
@@ -39,15 +40,9 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
     Request request = at(i);
     entry->path = std::move(request.path);
     entry->context = std::move(request.context);
-    // The thread's warnings wait with its file; see Get.
-    std::shared_ptr<CompileContext> own;
-    if (entry->context) {
-      entry->warnings = std::make_shared<Diagnostics>();
-      own = std::make_shared<CompileContext>(*entry->context);
-      own->diagnostics = entry->warnings;
-    }
+    entry->warnings.emplace(entry->context);
     auto source = std::make_shared<ModuleSource>();
-    if (source->Load(entry->path, own.get())) entry->source = std::move(source);
+    if (source->Load(entry->path, entry->warnings->Context())) entry->source = std::move(source);
     return entry;
   };
   try {
@@ -94,8 +89,7 @@ std::shared_ptr<const ModuleSource> SourceCache::Get(const std::string& path,
       taken_ = reached_ + 1;
       if (auto read = ahead_->Take(reached_)) {
         std::shared_ptr<Entry> entry = std::move(*read);
-        if (entry->warnings && entry->context && entry->context->diagnostics)
-          for (const Diagnostic& d : entry->warnings->Warnings()) entry->context->diagnostics->Warn(d.file, d.line, d.text);
+        if (entry->warnings) entry->warnings->PassOn();
         entry->warnings.reset();
         Keep(entry);
         return entry->source;

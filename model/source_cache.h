@@ -11,7 +11,6 @@
 
 namespace quorvex {
 
-class Diagnostics;
 class ModuleSource;
 struct CompileContext;
 
