@@ -11,6 +11,7 @@
 namespace quorvex {
 
 class CClass;
+class ModuleSource;
 class NParameters;
 namespace vb_types {
 class DefTypes;
@@ -88,6 +89,13 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
 
 // The public members of one class module, read from its source file.
 class QUORVEX_EXPORT NMembers : public NCollection<CMember, CClass> {
+ public:
+  // The members `source` (the text of `file`) declares, for `owner`: what
+  // LoadItems appends. Only reads its arguments, so a read-ahead thread may
+  // call it; what was read before a failure stays in `out`.
+  QUORVEX_HIDDEN static void Read(const ModuleSource& source, const std::shared_ptr<CClass>& owner,
+                                  const std::string& file, Items& out);
+
  protected:
   void LoadItems() override;
 };

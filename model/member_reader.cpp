@@ -1,5 +1,6 @@
 // The reader of a class module's public members (NMembers::LoadItems).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,9 @@
 #include "model/doc_comment.h"
 #include "model/member.h"
 #include "model/module_source.h"
+#include "model/project.h"
 #include "model/signature_text.h"
+#include "model/source_cache.h"
 #include "model/vb_types.h"
 
 namespace quorvex {
@@ -252,15 +255,27 @@ void NMembers::LoadItems() {
   if (!owner || !owner->Project()) return;
   const auto source = owner->Source();
   if (!source) return;
-  const ModuleSource& lines = *source;
+  std::optional<Items> members = owner->Project()->Sources().TakeMembers(*source, *owner);
+  if (!members) {
+    members.emplace();
+    try {
+      Read(*source, owner, owner->File(), *members);
+    } catch (...) {
+      // What was read before the failure is kept, as of any collection.
+    }
+  }
+  for (auto& member : *members) Append(std::move(member));
+}
+
+void NMembers::Read(const ModuleSource& lines, const std::shared_ptr<CClass>& owner, const std::string& file,
+                    Items& out) {
   const size_t count = lines.Count();
   const auto& defTypes = lines.DefTypes();
 
   std::vector<AttributeLine> attributes;
   std::string declaration;
-  const std::string file = owner->File();
   int32_t declarationLine = 0;  // 1-based line of the declaration being read
-  std::string comment;  // of the declaration being read
+  std::string comment;          // of the declaration being read
 
   auto apply = [&comment](CMember& member, const AttributeTexts& a) {
     if (member.Comment().empty()) member.SetComment(comment);
@@ -276,7 +291,7 @@ void NMembers::LoadItems() {
     member->SetSource(owner, file, declarationLine);
     member->SetDefTypes(defTypes);
     apply(*member, a);
-    Append(member);
+    out.push_back(member);
     return member;
   };
   // The property procedures by name, so that each finds its property

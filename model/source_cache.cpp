@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "model/class_module.h"
 #include "model/conditional_compilation.h"
+#include "model/member.h"
 #include "model/module_source.h"
 
 namespace quorvex {
@@ -19,7 +21,27 @@ struct SourceCache::Entry {
   std::shared_ptr<const CompileContext> context;
   std::shared_ptr<const ModuleSource> source;
   std::optional<DeferredWarnings> warnings;  // read by a thread: its warnings wait
+  std::weak_ptr<CClass> owner;               // whose members a thread read
+  std::optional<Members> members;
 };
+
+namespace {
+
+// A thread's reading of the owner's members. None when it failed: the walk
+// then reads them itself and keeps what the failure leaves, as a serial
+// walk does.
+std::optional<SourceCache::Members> MembersAhead(const ModuleSource& source, const SourceCache::Request& request) {
+  if (!request.owner) return std::nullopt;
+  try {
+    SourceCache::Members read;
+    NMembers::Read(source, request.owner, request.path, read);
+    return read;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 SourceCache::SourceCache() = default;
 
@@ -38,11 +60,15 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
   auto load = [at = std::move(at)](size_t i) {
     auto entry = std::make_shared<Entry>();
     Request request = at(i);
+    entry->warnings.emplace(request.context);
+    auto source = std::make_shared<ModuleSource>();
+    if (source->Load(request.path, entry->warnings->Context())) {
+      entry->members = MembersAhead(*source, request);
+      entry->source = std::move(source);
+    }
     entry->path = std::move(request.path);
     entry->context = std::move(request.context);
-    entry->warnings.emplace(entry->context);
-    auto source = std::make_shared<ModuleSource>();
-    if (source->Load(entry->path, entry->warnings->Context())) entry->source = std::move(source);
+    entry->owner = request.owner;
     return entry;
   };
   try {
@@ -103,6 +129,16 @@ std::shared_ptr<const ModuleSource> SourceCache::Get(const std::string& path,
   if (source->Load(path, context.get())) entry->source = std::move(source);
   if (holding_) Keep(entry);
   return entry->source;
+}
+
+std::optional<SourceCache::Members> SourceCache::TakeMembers(const ModuleSource& source, const CClass& owner) {
+  for (const auto& entry : recent_) {
+    if (entry->source.get() != &source || !entry->members || entry->owner.lock().get() != &owner) continue;
+    std::optional<Members> members = std::move(entry->members);
+    entry->members.reset();
+    return members;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quorvex

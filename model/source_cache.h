@@ -4,13 +4,17 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "components/export.h"
 #include "components/read_ahead.h"
 
 namespace quorvex {
 
+class CClass;
+class CMember;
 class ModuleSource;
 struct CompileContext;
 
@@ -18,16 +22,20 @@ struct CompileContext;
 // class's header, members, Implements and comment come from one reading of
 // its file; outside a walk every question reads the file as it is then.
 // With read-ahead, a few threads read and decode the next files of the
-// walk's order while the walk writes the current one; only a few files are
-// held at once, so memory does not grow with the project. Warnings found by
-// a thread wait with its file and reach the run's list when the walk takes
-// the file, in the order a serial walk finds them.
+// walk's order, and read each class's members from its file, while the walk
+// writes the current one; only a few files are held at once, so memory does
+// not grow with the project. Warnings found by a thread wait with its file
+// and reach the run's list when the walk takes the file, in the order a
+// serial walk finds them. The members are given out once: a second Refresh
+// of a class's members reads them from the file's text again.
 class QUORVEX_HIDDEN SourceCache {
  public:
   struct Request {
     std::string path;
     std::shared_ptr<const CompileContext> context;
+    std::shared_ptr<CClass> owner;  // when set, the thread reads its members too
   };
+  using Members = std::vector<std::shared_ptr<CMember>>;
 
   SourceCache();
   ~SourceCache();
@@ -48,6 +56,9 @@ class QUORVEX_HIDDEN SourceCache {
   // The file decoded under `context`; nullptr when it cannot be read.
   // Warnings of its reading go to the context's diagnostics.
   std::shared_ptr<const ModuleSource> Get(const std::string& path, const std::shared_ptr<const CompileContext>& context);
+  // The members a thread read from `source` for `owner`, given out once;
+  // nullopt when no thread read them (the caller reads them itself).
+  std::optional<Members> TakeMembers(const ModuleSource& source, const CClass& owner);
 
  private:
   struct Entry;

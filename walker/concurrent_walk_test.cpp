@@ -34,7 +34,10 @@ class Transcript : public CLibUser {
     if (peek) {
       auto classes = c->Project()->Classes();
       const auto other = classes->Item(classes->Count() - 10);
-      text += " peeks " + other->Name() + " " + other->Implements() + "\n";
+      // Its members too, out of order, while a thread may be reading the same file for the walk.
+      other->Members()->Refresh();
+      text += " peeks " + other->Name() + " " + other->Implements() + " " +
+              std::to_string(other->Members()->Count()) + "\n";
     }
     return false;
   }
@@ -125,7 +128,7 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
   ASSERT_NE(serial.find("C8.cls"), std::string::npos) << serial;
   ASSERT_NE(serial.find(" T6.X"), std::string::npos) << serial;
   const std::string peeking = WalkOnce(dir / "Many.vbp", 1, true);
-  ASSERT_NE(peeking.find(" peeks C30 IThing30"), std::string::npos) << peeking;
+  ASSERT_NE(peeking.find(" peeks C30 IThing30 2"), std::string::npos) << peeking;
   for (int jobs : {2, 3, 8})
     for (int round = 0; round < 5; ++round) {
       EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs), serial) << jobs << " jobs";

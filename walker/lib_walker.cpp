@@ -109,7 +109,7 @@ class ClassReadAhead {
     sources_.StartReadAhead(
         classes.Size(),
         [&classes](size_t i) {
-          return SourceCache::Request{classes[i]->File(), classes[i]->Compile()};
+          return SourceCache::Request{classes[i]->File(), classes[i]->Compile(), classes[i]};
         },
         jobs - 1);
   }
