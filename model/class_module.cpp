@@ -1,6 +1,7 @@
 #include "model/class_module.h"
 
 #include <array>
+#include <optional>
 #include <unordered_map>
 
 #include "components/decoding.h"
@@ -89,20 +90,29 @@ void CClass::ReadBody() const {
   try {
     const auto source = Source();
     if (!source) return;
-    const ModuleSource& lines = *source;
-    const size_t start = lines.Header().codeStart;
-    if (start < lines.Count()) comment_ = doc_comment::After(lines, start);
-    for (size_t i = start; i < lines.Count(); ++i) {
-      // The statement begins the line; most lines are passed over on their first letter.
-      const std::string_view head = text::TrimLeft(lines[i]);
-      if (head.empty() || (head.front() | 0x20) != 'i') continue;
-      std::string_view line = text::CutComment(lines[i]);
-      if (!text::StartsWithKeyword(line, "Implements")) continue;
-      if (!implements_.empty()) implements_ += ", ";
-      implements_ += text::Trim(line.substr(10));
+    const auto project = project_.lock();
+    if (auto body = project ? project->Sources().TakeBody(*source, *this) : std::nullopt) {
+      implements_ = std::move(body->implements);
+      comment_ = std::move(body->comment);
+      return;
     }
+    ReadBodyOf(*source, implements_, comment_);
   } catch (...) {
     // What was read stays; a file that cannot be read was warned about by ReadHeader.
+  }
+}
+
+void CClass::ReadBodyOf(const ModuleSource& lines, std::string& implements, std::string& comment) {
+  const size_t start = lines.Header().codeStart;
+  if (start < lines.Count()) comment = doc_comment::After(lines, start);
+  for (size_t i = start; i < lines.Count(); ++i) {
+    // The statement begins the line; most lines are passed over on their first letter.
+    const std::string_view head = text::TrimLeft(lines[i]);
+    if (head.empty() || (head.front() | 0x20) != 'i') continue;
+    std::string_view line = text::CutComment(lines[i]);
+    if (!text::StartsWithKeyword(line, "Implements")) continue;
+    if (!implements.empty()) implements += ", ";
+    implements += text::Trim(line.substr(10));
   }
 }
 

@@ -78,6 +78,13 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // Reads Implements and Comment from the whole file at their first use.
   void ReadBody() const;
 
+ public:
+  // The Implements list and the comment a class file's text gives: what
+  // ReadBody keeps. Only reads `source`, so a read-ahead thread may call it.
+  QUORVEX_HIDDEN static void ReadBodyOf(const ModuleSource& source, std::string& implements, std::string& comment);
+
+ private:
+
   std::string name_;
   std::string file_;
   int32_t line_ = 0;

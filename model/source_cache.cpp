@@ -21,24 +21,33 @@ struct SourceCache::Entry {
   std::shared_ptr<const CompileContext> context;
   std::shared_ptr<const ModuleSource> source;
   std::optional<DeferredWarnings> warnings;  // read by a thread: its warnings wait
-  std::weak_ptr<CClass> owner;               // whose members a thread read
+  std::weak_ptr<CClass> owner;               // the class a thread read the file for
   std::optional<Members> members;
+  std::optional<Body> body;
 };
 
 namespace {
 
-// A thread's reading of the owner's members. None when it failed: the walk
-// then reads them itself and keeps what the failure leaves, as a serial
-// walk does.
-std::optional<SourceCache::Members> MembersAhead(const ModuleSource& source, const SourceCache::Request& request) {
-  if (!request.owner) return std::nullopt;
+// What a thread reads for the owner besides the file. Each part is left
+// out when its reading failed: the walk then reads it itself and keeps what
+// the failure leaves, as a serial walk does.
+template <class Part, class Read>
+std::optional<Part> ReadAheadPart(Read read) {
   try {
-    SourceCache::Members read;
-    NMembers::Read(source, request.owner, request.path, read);
-    return read;
+    Part part;
+    read(part);
+    return part;
   } catch (...) {
     return std::nullopt;
   }
+}
+
+// Given out once: the next question reads again, as outside read-ahead.
+template <class Part>
+std::optional<Part> TakeOnce(std::optional<Part>& part) {
+  std::optional<Part> taken = std::move(part);
+  part.reset();
+  return taken;
 }
 
 }  // namespace
@@ -63,7 +72,11 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
     entry->warnings.emplace(request.context);
     auto source = std::make_shared<ModuleSource>();
     if (source->Load(request.path, entry->warnings->Context())) {
-      entry->members = MembersAhead(*source, request);
+      if (request.owner) {
+        entry->body = ReadAheadPart<Body>([&](Body& b) { CClass::ReadBodyOf(*source, b.implements, b.comment); });
+        entry->members =
+            ReadAheadPart<Members>([&](Members& m) { NMembers::Read(*source, request.owner, request.path, m); });
+      }
       entry->source = std::move(source);
     }
     entry->path = std::move(request.path);
@@ -131,14 +144,20 @@ std::shared_ptr<const ModuleSource> SourceCache::Get(const std::string& path,
   return entry->source;
 }
 
+std::shared_ptr<SourceCache::Entry> SourceCache::ReadFor(const ModuleSource& source, const CClass& owner) const {
+  for (const auto& entry : recent_)
+    if (entry->source.get() == &source && entry->owner.lock().get() == &owner) return entry;
+  return nullptr;
+}
+
 std::optional<SourceCache::Members> SourceCache::TakeMembers(const ModuleSource& source, const CClass& owner) {
-  for (const auto& entry : recent_) {
-    if (entry->source.get() != &source || !entry->members || entry->owner.lock().get() != &owner) continue;
-    std::optional<Members> members = std::move(entry->members);
-    entry->members.reset();
-    return members;
-  }
-  return std::nullopt;
+  const auto entry = ReadFor(source, owner);
+  return entry ? TakeOnce(entry->members) : std::nullopt;
+}
+
+std::optional<SourceCache::Body> SourceCache::TakeBody(const ModuleSource& source, const CClass& owner) {
+  const auto entry = ReadFor(source, owner);
+  return entry ? TakeOnce(entry->body) : std::nullopt;
 }
 
 }  // namespace quorvex

@@ -22,7 +22,7 @@ struct CompileContext;
 // class's header, members, Implements and comment come from one reading of
 // its file; outside a walk every question reads the file as it is then.
 // With read-ahead, a few threads read and decode the next files of the
-// walk's order, and read each class's members from its file, while the walk
+// walk's order, and read each class's members, Implements and comment, while the walk
 // writes the current one; only a few files are held at once, so memory does
 // not grow with the project. Warnings found by a thread wait with its file
 // and reach the run's list when the walk takes the file, in the order a
@@ -36,6 +36,10 @@ class QUORVEX_HIDDEN SourceCache {
     std::shared_ptr<CClass> owner;  // when set, the thread reads its members too
   };
   using Members = std::vector<std::shared_ptr<CMember>>;
+  struct Body {
+    std::string implements;
+    std::string comment;
+  };
 
   SourceCache();
   ~SourceCache();
@@ -59,10 +63,14 @@ class QUORVEX_HIDDEN SourceCache {
   // The members a thread read from `source` for `owner`, given out once;
   // nullopt when no thread read them (the caller reads them itself).
   std::optional<Members> TakeMembers(const ModuleSource& source, const CClass& owner);
+  // The same for the class's Implements and comment.
+  std::optional<Body> TakeBody(const ModuleSource& source, const CClass& owner);
 
  private:
   struct Entry;
   std::shared_ptr<Entry> Find(const std::string& path, const CompileContext* context) const;
+  // The entry a thread read `source` into for `owner`; nullptr when none did.
+  std::shared_ptr<Entry> ReadFor(const ModuleSource& source, const CClass& owner) const;
   // True when the file the walk is at is this one and a thread may have read it.
   bool AheadIs(const std::string& path, const CompileContext* context) const;
   void Keep(std::shared_ptr<Entry> entry);

@@ -30,7 +30,7 @@ class Transcript : public CLibUser {
   bool peek = false;  // each class also reads another class's file, out of the walk's order
 
   bool StartClass(const std::shared_ptr<CClass>& c) override {
-    text += c->Name() + "@" + std::to_string(c->Line()) + "\n";
+    text += c->Name() + "@" + std::to_string(c->Line()) + " " + c->Implements() + " '" + c->Comment() + "\n";
     if (peek) {
       auto classes = c->Project()->Classes();
       const auto other = classes->Item(classes->Count() - 10);
@@ -113,6 +113,7 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
     const std::string name = "C" + std::to_string(i);
     std::string text = "VERSION 1.0 CLASS\r\nAttribute VB_Name = \"" + name +
                        "\"\r\nAttribute VB_Exposed = " + (i % 7 == 3 ? "False" : "True") + "\r\n";
+    text += "' About " + name + ".\r\n";
     if (i % 5 == 0) text += "Implements IThing" + std::to_string(i) + "\r\n";
     if (i % 5 == 0) text += "#If Unknown And Wrong( Then\r\nPublic Sub OnlyIf()\r\nEnd Sub\r\n#End If\r\n";
     text += "Public Function F" + std::to_string(i) + "(ByVal x As Long) As Long\r\nEnd Function\r\n";
@@ -127,6 +128,7 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
   ASSERT_NE(serial.find("cannot be worked out"), std::string::npos) << serial;
   ASSERT_NE(serial.find("C8.cls"), std::string::npos) << serial;
   ASSERT_NE(serial.find(" T6.X"), std::string::npos) << serial;
+  ASSERT_NE(serial.find("C15@2 IThing15 'About C15."), std::string::npos) << serial;
   const std::string peeking = WalkOnce(dir / "Many.vbp", 1, true);
   ASSERT_NE(peeking.find(" peeks C30 IThing30 2"), std::string::npos) << peeking;
   for (int jobs : {2, 3, 8})
