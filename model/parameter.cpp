@@ -118,6 +118,30 @@ PropertyValue CParameter::GetProperty(std::string_view name) const {
 void NParameters::LoadItems() {
   auto member = Parent();
   if (!member || !member->Class()) return;
+  if (ahead_) {
+    for (auto& parameter : *ahead_) Append(std::move(parameter));
+    ahead_.reset();
+    return;
+  }
+  Items items;
+  try {
+    Split(member, items);
+  } catch (...) {
+    // What was split before the failure is kept, as of any collection.
+  }
+  for (auto& parameter : items) Append(std::move(parameter));
+}
+
+void NParameters::SplitAhead() {
+  ahead_.reset();
+  auto member = Parent();
+  if (!member) return;
+  Items items;
+  Split(member, items);
+  ahead_ = std::move(items);
+}
+
+void NParameters::Split(const std::shared_ptr<CMember>& member, Items& out) {
   const std::string signature = member->Signature();
   std::string_view s = signature;
   auto list = signature_text::FindList(s, signature_text::NameStart(s));
@@ -128,7 +152,7 @@ void NParameters::LoadItems() {
     parameter->member_ = member;
     parameter->file_ = member->File();
     parameter->line_ = member->Line();
-    Append(std::move(parameter));
+    out.push_back(std::move(parameter));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <quorvex/components/export.h>
@@ -58,8 +59,20 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
 
 // The parameters of one member, split from its signature.
 class QUORVEX_EXPORT NParameters : public NCollection<CParameter, CMember> {
+ public:
+  // Splits the member's signature now, for the next Refresh to take: a
+  // read-ahead thread does it for the members it read, before the walk
+  // sees them.
+  QUORVEX_HIDDEN void SplitAhead();
+
  protected:
   void LoadItems() override;
+
+ private:
+  // The parameters `member` declares, in `out`.
+  static void Split(const std::shared_ptr<CMember>& member, Items& out);
+
+  std::optional<Items> ahead_;
 };
 
 }  // namespace quorvex

@@ -6,6 +6,7 @@
 #include "model/conditional_compilation.h"
 #include "model/member.h"
 #include "model/module_source.h"
+#include "model/parameter.h"
 
 namespace quorvex {
 
@@ -74,8 +75,10 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
     if (source->Load(request.path, entry->warnings->Context())) {
       if (request.owner) {
         entry->body = ReadAheadPart<Body>([&](Body& b) { CClass::ReadBodyOf(*source, b.implements, b.comment); });
-        entry->members =
-            ReadAheadPart<Members>([&](Members& m) { NMembers::Read(*source, request.owner, request.path, m); });
+        entry->members = ReadAheadPart<Members>([&](Members& m) {
+          NMembers::Read(*source, request.owner, request.path, m);
+          for (const auto& member : m) member->Parameters()->SplitAhead();
+        });
       }
       entry->source = std::move(source);
     }
