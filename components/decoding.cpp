@@ -66,9 +66,16 @@ const std::array<Utf8Byte, 256>& Cp1252Utf8() {
   return table;
 }
 
-// The length of the leading run of ASCII bytes, read eight at a time.
+// The length of the leading run of ASCII bytes, read sixteen (or eight) at a time.
 size_t AsciiPrefix(std::string_view s) {
   size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const int high = _mm_movemask_epi8(block);  // the top bit of each byte
+    if (high != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+  }
+#endif
   while (i + 8 <= s.size()) {
     uint64_t word;
     std::memcpy(&word, s.data() + i, 8);
@@ -126,10 +133,19 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// How often `c` stands in `s`.
+// How often `c` stands in `s`; sixteen bytes at a time where SSE2 is.
 size_t CountOf(std::string_view s, char c) {
   size_t n = 0;
-  for (char x : s) n += x == c;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    n += static_cast<size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))));
+  }
+#endif
+  for (; i < s.size(); ++i) n += s[i] == c;
   return n;
 }
 
