@@ -65,7 +65,8 @@ class QUORVEX_HIDDEN ReadAhead {
     if (i < next_) {
       const size_t at = i - first_;
       changed_.wait(guard, [&] { return slots_[at].state != State::Running; });
-      std::optional<Result> result = std::move(slots_[at].result);
+      std::optional<Result> result;
+      result.swap(slots_[at].result);
       slots_[at].state = State::Taken;
       return result;
     }
