@@ -55,6 +55,32 @@ bool MatchAt(std::string_view a, size_t pos, std::string_view b, size_t& end) {
   return true;
 }
 
+// The lean start of the comparisons below, without MatchAt's set-up: false
+// at the first pair of ASCII bytes that differ; else `j` is where a byte
+// outside ASCII stopped it, or the end of the shorter text.
+inline bool AsciiStretch(std::string_view a, std::string_view b, size_t& j) {
+  const size_t n = std::min(a.size(), b.size());
+  for (j = 0; j < n; ++j) {
+    const auto x = static_cast<unsigned char>(a[j]), y = static_cast<unsigned char>(b[j]);
+    if ((x | y) >= 0x80) return true;
+    if (kLower[x] != kLower[y]) return false;
+  }
+  return true;
+}
+
+// Whether `s` begins with `prefix`, letter case ignored; `end` as MatchAt
+// gives it.
+bool PrefixAt(std::string_view s, std::string_view prefix, size_t& end) {
+  size_t j = 0;
+  if (!AsciiStretch(s, prefix, j)) return false;
+  if (j == prefix.size()) {
+    end = j;
+    return true;
+  }
+  if (j == s.size()) return false;  // folding keeps the byte length
+  return MatchAt(s, j, prefix.substr(j), end);
+}
+
 }  // namespace
 
 std::string_view TrimLeft(std::string_view s) {
@@ -114,12 +140,12 @@ std::string Fold(std::string_view s) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;  // folding keeps the byte length
   size_t end = 0;
-  return MatchAt(a, 0, b, end) && end == a.size();
+  return PrefixAt(a, b, end) && end == a.size();
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   size_t end = 0;
-  return MatchAt(s, 0, prefix, end);
+  return PrefixAt(s, prefix, end);
 }
 
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
@@ -141,7 +167,7 @@ size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
 
 bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
   size_t end = 0;
-  return MatchAt(s, 0, keyword, end) && IsWordEnd(s, end);
+  return PrefixAt(s, keyword, end) && IsWordEnd(s, end);
 }
 
 size_t FindWordNoCase(std::string_view s, std::string_view word, size_t from) {

@@ -23,6 +23,7 @@ TEST(Text, CaseInsensitiveEqualityFoldsLatinLettersOnly) {
       {"[", "{", false},            {"\xC4", "\xE4", false},  // stray bytes are no letters
       {"İ", "ı", false},            {"İ", "i", false},        {"ı", "I", false},  // no pair
       {"Ĳ", "ĳ", true},             {"Ķ", "ķ", true},         // their neighbours pair
+      {"abcÄ", "ABCä", true},       {"abcÄ", "ABDä", false},  // ASCII first, then the rest
   };
   for (const auto& c : cases) EXPECT_EQ(text::EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
@@ -44,6 +45,10 @@ TEST(Text, KeywordsEndAtAWordEnd) {
   EXPECT_FALSE(text::StartsWithKeyword("  Public Sub Go()", "Public Sub"));
   EXPECT_FALSE(text::StartsWithKeyword("Public", "Public Sub"));
   EXPECT_TRUE(text::StartsWithNoCase("public types as long", "Public Type"));
+  EXPECT_TRUE(text::StartsWithNoCase("Größe", "GRÖ"));
+  EXPECT_FALSE(text::StartsWithNoCase("Gr", "GRÖ"));
+  EXPECT_TRUE(text::StartsWithKeyword("Maß x", "MAß"));
+  EXPECT_FALSE(text::StartsWithKeyword("Maßx", "MAß"));
 }
 
 TEST(Text, FindsIgnoringCaseWithByteOffsets) {

@@ -19,12 +19,38 @@ bool CMember::Init(const std::string& signature, MemberTypeConstants memberType)
   if (signature.empty()) return false;
   signature_ = signature;
   member_type_ = memberType;
+  ForgetDerived();
   try {
     parameters_->Attach(shared_from_this());
   } catch (const std::bad_weak_ptr&) {
     // A member not held by a shared_ptr keeps parameters without an owner.
   }
   return true;
+}
+
+void CMember::SetMemberType(MemberTypeConstants memberType) {
+  member_type_ = memberType;
+  ForgetDerived();
+}
+
+void CMember::SetSignature(std::string signature) {
+  signature_ = std::move(signature);
+  ForgetDerived();
+}
+
+void CMember::SetDefTypes(std::shared_ptr<const vb_types::DefTypes> defTypes) {
+  def_types_ = std::move(defTypes);
+  ForgetDerived();
+}
+
+void CMember::SetValueType(std::string type) {
+  value_type_ = std::move(type);
+  ForgetDerived();
+}
+
+void CMember::ForgetDerived() {
+  name_.reset();
+  return_type_name_.reset();
 }
 
 void CMember::SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line) {
@@ -50,11 +76,19 @@ std::string_view CMember::WrittenName() const {
   return s.substr(start, end - start);
 }
 
-std::string CMember::Name() const { return std::string(vb_types::BareName(WrittenName())); }
+std::string CMember::Name() const {
+  if (!name_) name_ = std::string(vb_types::BareName(WrittenName()));
+  return *name_;
+}
+
+std::string CMember::ReturnTypeName() const {
+  if (!return_type_name_) return_type_name_ = ReadReturnTypeName();
+  return *return_type_name_;
+}
 
 // The type of the As clause after the parameter list's closing parenthesis,
 // "New " dropped; empty without such a clause and for subs and events.
-std::string CMember::ReturnTypeName() const {
+std::string CMember::ReadReturnTypeName() const {
   if (member_type_ == mbrSub || member_type_ == mbrEvent) return {};
   std::string_view s = signature_;
   auto list = signature_text::FindList(s, signature_text::NameStart(s));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <quorvex/components/export.h>
@@ -29,8 +30,8 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   // The declaration without "Public ", normalised for properties and
   // variables, e.g. "Function Area(ByVal r As Double) As Double".
   std::string Signature() const { return signature_; }
-  // The name, read from the signature at each call, e.g. "Area"; without
-  // square brackets or a type suffix.
+  // The name read from the signature, e.g. "Area"; without square brackets
+  // or a type suffix.
   std::string Name() const;
   // The kind of member; 0 when the reader refused the signature.
   MemberTypeConstants MemberType() const { return member_type_; }
@@ -60,13 +61,17 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   friend class NMembers;
   friend class NParameters;
   bool Init(const std::string& signature, MemberTypeConstants memberType);
-  void SetMemberType(MemberTypeConstants memberType) { member_type_ = memberType; }
-  void SetSignature(std::string signature) { signature_ = std::move(signature); }
-  void SetDefTypes(std::shared_ptr<const vb_types::DefTypes> defTypes) { def_types_ = std::move(defTypes); }
+  QUORVEX_HIDDEN void SetMemberType(MemberTypeConstants memberType);
+  QUORVEX_HIDDEN void SetSignature(std::string signature);
+  QUORVEX_HIDDEN void SetDefTypes(std::shared_ptr<const vb_types::DefTypes> defTypes);
   // The type of an untyped value parameter when the signature is a Let's or Set's.
-  void SetValueType(std::string type) { value_type_ = std::move(type); }
+  QUORVEX_HIDDEN void SetValueType(std::string type);
+  // Forgets what was read from the signature; every setter of what it is
+  // read from calls it.
+  QUORVEX_HIDDEN void ForgetDerived();
   // The raw name as the signature writes it, e.g. "Area$" or "[_Item]".
   std::string_view WrittenName() const;
+  QUORVEX_HIDDEN std::string ReadReturnTypeName() const;
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
   void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
   void SetDescription(std::string value) { description_ = std::move(value); }
@@ -85,6 +90,10 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::string comment_;
   std::string value_type_;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
+  // Name() and ReturnTypeName(), worked out at their first read: a run reads
+  // them many times. A member is read on one thread at a time.
+  mutable std::optional<std::string> name_;
+  mutable std::optional<std::string> return_type_name_;
 };
 
 // The public members of one class module, read from its source file.

@@ -29,44 +29,49 @@ bool IsModifier(std::string_view word) {
          text::EqualsNoCase(word, "Optional") || text::EqualsNoCase(word, "ParamArray");
 }
 
-std::string_view FirstWord(std::string_view s) {
-  std::string_view first;
-  ForEachWord(s, [&](std::string_view w) {
-    first = w;
-    return false;
-  });
-  return first;
-}
-
 }  // namespace
 
 bool CParameter::Init(const std::string& signature, std::shared_ptr<const vb_types::DefTypes> defTypes) {
   if (signature.empty()) return false;
   signature_ = signature;
   def_types_ = std::move(defTypes);
+  derived_.reset();
   return true;
 }
 
-// From the first word that is no modifier to the default value's "=".
-std::string_view CParameter::Declaration() const {
+// One pass over the words: Optional and ParamArray count as the first word,
+// ByVal among the modifier words before the name; the declaration runs from
+// the first word that is no modifier to the default value's "=".
+const CParameter::Derived& CParameter::Parts() const {
+  if (derived_) return *derived_;
+  Derived parts;
   std::string_view s = signature_;
   size_t start = s.size();
+  bool first = true;
   ForEachWord(s, [&](std::string_view w) {
-    if (IsModifier(w)) return true;
+    if (first) {
+      parts.optional = text::EqualsNoCase(w, "Optional");
+      parts.paramArray = text::EqualsNoCase(w, "ParamArray");
+      first = false;
+    }
+    if (IsModifier(w)) {
+      if (text::EqualsNoCase(w, "ByVal")) parts.byVal = true;
+      return true;
+    }
     start = static_cast<size_t>(w.data() - s.data());
     return false;
   });
   std::string_view rest = s.substr(start);
-  return rest.substr(0, rest.find('='));
+  const vb_types::Declarator declarator = vb_types::ParseDeclarator(rest.substr(0, rest.find('=')));
+  parts.name = std::string(vb_types::BareName(declarator.name));
+  parts.typeName = vb_types::TypeName(declarator, def_types_.get());
+  derived_ = std::move(parts);
+  return *derived_;
 }
 
-std::string CParameter::Name() const {
-  return std::string(vb_types::BareName(vb_types::ParseDeclarator(Declaration()).name));
-}
+std::string CParameter::Name() const { return Parts().name; }
 
-std::string CParameter::TypeName() const {
-  return vb_types::TypeName(vb_types::ParseDeclarator(Declaration()), def_types_.get());
-}
+std::string CParameter::TypeName() const { return Parts().typeName; }
 
 std::string CParameter::DefaultValue() const {
   size_t e = signature_.find('=');
@@ -74,20 +79,11 @@ std::string CParameter::DefaultValue() const {
   return std::string(text::Trim(std::string_view(signature_).substr(e + 1)));
 }
 
-bool CParameter::IsOptional() const { return text::EqualsNoCase(FirstWord(signature_), "Optional"); }
+bool CParameter::IsOptional() const { return Parts().optional; }
 
-bool CParameter::IsParamArray() const { return text::EqualsNoCase(FirstWord(signature_), "ParamArray"); }
+bool CParameter::IsParamArray() const { return Parts().paramArray; }
 
-// ByVal only counts among the modifier words before the name.
-ArgModeConstants CParameter::Mode() const {
-  bool byVal = false;
-  ForEachWord(signature_, [&](std::string_view w) {
-    if (!IsModifier(w)) return false;
-    if (text::EqualsNoCase(w, "ByVal")) byVal = true;
-    return true;
-  });
-  return byVal ? prmByVal : prmByRef;
-}
+ArgModeConstants CParameter::Mode() const { return Parts().byVal ? prmByVal : prmByRef; }
 
 std::shared_ptr<CMember> CParameter::Member() const {
   auto member = member_.lock();

@@ -17,7 +17,7 @@ class DefTypes;
 }
 
 // One parameter of a member: the text of its piece of the parameter list;
-// everything else is derived from that text at each read.
+// everything else is derived from that text.
 class QUORVEX_EXPORT CParameter : public CModelObject {
  public:
   // e.g. "Optional ByVal Count As Long = 10".
@@ -47,14 +47,24 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
  private:
   friend class NParameters;
   QUORVEX_HIDDEN bool Init(const std::string& signature, std::shared_ptr<const vb_types::DefTypes> defTypes);
-  // The declared name and what follows it, up to a default value.
-  std::string_view Declaration() const;
+  // What the text says, read from it at the first read of any part: a run
+  // reads each part several times. A parameter is read on one thread at a
+  // time.
+  struct Derived {
+    std::string name;
+    std::string typeName;
+    bool optional = false;
+    bool paramArray = false;
+    bool byVal = false;
+  };
+  QUORVEX_HIDDEN const Derived& Parts() const;
 
   std::string signature_;
   std::weak_ptr<CMember> member_;
   std::string file_;
   int32_t line_ = 0;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
+  mutable std::optional<Derived> derived_;
 };
 
 // The parameters of one member, split from its signature.

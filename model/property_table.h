@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,31 +30,65 @@ PropertyValue ObjectValue(const std::shared_ptr<P>& object) {
 
 namespace property_table {
 
-// A hash of `s` with ASCII letters folded; false in `ascii` when `s` holds
-// a byte of 0x80 or above (such a name is never hashed, see PropertyIndex).
-inline uint32_t FoldedHash(std::string_view s, bool& ascii) {
-  uint32_t hash = 2166136261u;
-  ascii = true;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) {
-      ascii = false;
-      return 0;
-    }
-    hash = (hash ^ (c >= 'A' && c <= 'Z' ? c + 32u : c)) * 16777619u;
-  }
-  return hash;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = kOnes * 0x80;
+
+inline uint64_t Load(const char* p, size_t n) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  return w;
 }
 
+// A text of n bytes is read as words that together hold each of its bytes:
+// eight at a time, the last word overlapping the one before it, a shorter
+// text in overlapping pieces. Texts of one length give the same words
+// exactly when they hold the same bytes. EachWordAt calls f with the offset
+// of each word (false from f stops it); WordAt reads the word there.
+template <class F>
+inline bool EachWordAt(size_t n, F&& f) {
+  if (n < 8) return n == 0 || f(size_t{0});
+  for (size_t at = 0; at + 8 < n; at += 8)
+    if (!f(at)) return false;
+  return f(n - 8);
+}
+
+inline uint64_t WordAt(const char* p, size_t n, size_t at) {
+  if (n >= 8) return Load(p + at, 8);
+  if (n >= 4) return Load(p, 4) | Load(p + n - 4, 4) << 32;
+  return static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+}
+
+// The bytes of a word of ASCII text with the capitals A-Z made small.
+inline uint64_t FoldWord(uint64_t w) {
+  const uint64_t fromA = w + kOnes * (0x80 - 'A');      // top bit: the byte is 'A' or above
+  const uint64_t pastZ = w + kOnes * (0x80 - 'Z' - 1);  // top bit: the byte is above 'Z'
+  return w | ((fromA & ~pastZ & kHighBits) >> 2);
+}
+
+// A hash of `s` with ASCII letters folded; false in `ascii` when `s` holds
+// a byte of 0x80 or above (such a name is never hashed, see PropertyIndex).
+// A word at a time: every read of a property by name hashes its name.
+inline uint32_t FoldedHash(std::string_view s, bool& ascii) {
+  uint64_t hash = s.size();
+  uint64_t bytes = 0;
+  EachWordAt(s.size(), [&](size_t at) {
+    const uint64_t w = WordAt(s.data(), s.size(), at);
+    bytes |= w;
+    hash = (hash ^ FoldWord(w)) * 0x9E3779B97F4A7C15ull;
+    return true;
+  });
+  ascii = (bytes & kHighBits) == 0;
+  return ascii ? static_cast<uint32_t>(hash >> 32) : 0;
+}
+
+// For two ASCII texts: equal with letter case ignored.
 inline bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x == y) continue;
-    const unsigned lower = x | 0x20u;  // equal only as the two cases of one letter
-    if (lower != (y | 0x20u) || lower < 'a' || lower > 'z') return false;
-  }
-  return true;
+  return EachWordAt(a.size(), [&](size_t at) {
+    return FoldWord(WordAt(a.data(), a.size(), at)) == FoldWord(WordAt(b.data(), b.size(), at));
+  });
 }
 
 // The entries of one table by folded name, built once: a read by name costs
@@ -64,7 +100,6 @@ template <class Entry, size_t N>
 class PropertyIndex {
  public:
   explicit PropertyIndex(const std::array<Entry, N>& table) : table_(&table) {
-    slots_.fill(0);
     for (size_t i = 0; i < N; ++i) {
       bool ascii = false;
       const uint32_t hash = FoldedHash(table[i].name, ascii);
@@ -74,9 +109,9 @@ class PropertyIndex {
       }
       size_t at = hash & (kSlots - 1);
       bool known = false;
-      for (; slots_[at] != 0; at = (at + 1) & (kSlots - 1))
-        if (AsciiEqualsNoCase(table[slots_[at] - 1].name, table[i].name)) known = true;
-      if (!known) slots_[at] = static_cast<uint16_t>(i + 1);  // the first entry of a name wins
+      for (; slots_[at].entry != 0; at = (at + 1) & (kSlots - 1))
+        if (AsciiEqualsNoCase(table[slots_[at].entry - 1].name, table[i].name)) known = true;
+      if (!known) slots_[at] = Slot{hash, static_cast<uint16_t>(i + 1)};  // the first entry of a name wins
     }
   }
 
@@ -89,8 +124,11 @@ class PropertyIndex {
     const uint32_t hash = FoldedHash(name, ascii);
     answered = ascii;
     if (!ascii) return nullptr;
-    for (size_t at = hash & (kSlots - 1); slots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
-      const Entry& entry = (*table_)[slots_[at] - 1];
+    // The whole hash is compared first: most names read are some other
+    // table's, and then no text is compared at all.
+    for (size_t at = hash & (kSlots - 1); slots_[at].entry != 0; at = (at + 1) & (kSlots - 1)) {
+      if (slots_[at].hash != hash) continue;
+      const Entry& entry = (*table_)[slots_[at].entry - 1];
       if (AsciiEqualsNoCase(entry.name, name)) return &entry;
     }
     return nullptr;
@@ -104,7 +142,11 @@ class PropertyIndex {
   }
   static constexpr size_t kSlots = SlotCount();
   const std::array<Entry, N>* table_;
-  std::array<uint16_t, kSlots> slots_{};
+  struct Slot {
+    uint32_t hash = 0;
+    uint16_t entry = 0;  // 1-based; 0: free
+  };
+  std::array<Slot, kSlots> slots_{};
   bool usable_ = true;
 };
 

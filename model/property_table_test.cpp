@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using namespace quorvex;
 
@@ -32,13 +33,13 @@ TEST(PropertyTable, ReadsByNameWithLetterCaseIgnored) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Name", "first"},       {"name", "first"},  // the first entry of a name wins
-      {"nAmE", "first"},       {"membertype", "7"}, {"MEMBERTYPE", "7"},
-      {"x_1", "True"},         {"At@", "at"},
-      {"At`", "<none>"},       // "@" and "`" differ by the case bit but are no letters
-      {"Nam", "<none>"},       {"Names", "<none>"}, {"", "<none>"},
-      {"N\xC3\xA1me", "<none>"},  // a name outside ASCII never equals an ASCII one
-      {"Broken", "<none>"},    // a failing getter gives no value
+      {"Name", "first"},    {"name", "first"},  // the first entry of a name wins
+      {"nAmE", "first"},    {"membertype", "7"}, {"MEMBERTYPE", "7"}, {"x_1", "True"},           {"At@", "at"},
+      {"At`", "<none>"},  // "@" and "`" differ by the case bit but are no letters
+      {"Nam", "<none>"},    {"Names", "<none>"}, {"", "<none>"},      {"N\xC3\xA1me", "<none>"},  // a name outside
+                                                                                                  // ASCII never equals
+                                                                                                  // an ASCII one
+      {"Broken", "<none>"},  // a failing getter gives no value
   };
   for (const Case& c : cases) EXPECT_EQ(Text(ReadProperty(kItemTable, item, c.name)), c.expected) << c.name;
 }
@@ -46,13 +47,49 @@ TEST(PropertyTable, ReadsByNameWithLetterCaseIgnored) {
 // A table whose names are not all ASCII is read as text::EqualsNoCase compares.
 TEST(PropertyTable, NamesOutsideAsciiCompareFolded) {
   static const std::array<PropertyEntry<Item>, 2> table{{
-      {"Gr\xC3\xB6\xC3\x9F" "e", [](const Item&) -> PropertyValue { return std::string("size"); }},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e",
+       [](const Item&) -> PropertyValue { return std::string("size"); }},
       {"Kind", [](const Item&) -> PropertyValue { return std::string("kind"); }},
   }};
   const Item item;
-  EXPECT_EQ(Text(ReadProperty(table, item, "GR\xC3\x96\xC3\x9F" "E")), "size");
+  EXPECT_EQ(Text(ReadProperty(table, item,
+                              "GR\xC3\x96\xC3\x9F"
+                              "E")),
+            "size");
   EXPECT_EQ(Text(ReadProperty(table, item, "KIND")), "kind");
   EXPECT_EQ(Text(ReadProperty(table, item, "Kin")), "<none>");
+}
+
+// Names are compared a word at a time: a change of any one byte, at any
+// length, is told apart, and letter case alone is not.
+constexpr size_t kLongest = 17;
+
+std::string Letters(size_t length) {
+  std::string name;
+  for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i);
+  return name;
+}
+
+template <size_t... I>
+std::array<PropertyEntry<Item>, sizeof...(I)> LengthTable(std::index_sequence<I...>) {
+  static const std::string names[] = {Letters(I + 1)...};
+  return {{{names[I], [](const Item&) -> PropertyValue { return static_cast<int32_t>(I + 1); }}...}};
+}
+
+TEST(PropertyTable, EveryByteOfANameCounts) {
+  static const auto table = LengthTable(std::make_index_sequence<kLongest>());
+  const Item item;
+  for (size_t length = 1; length <= kLongest; ++length) {
+    std::string upper = Letters(length);
+    for (char& c : upper) c = static_cast<char>(c - 32);
+    EXPECT_EQ(Text(ReadProperty(table, item, upper)), std::to_string(length)) << upper;
+    for (size_t i = 0; i < length; ++i) {
+      std::string changed = Letters(length);
+      changed[i] = '_';
+      EXPECT_EQ(Text(ReadProperty(table, item, changed)), "<none>") << changed;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "components/text.h"
 #include "model/model_object.h"
 #include "writer/markup_escape.h"
+#include "writer/value_escape.h"
 #include "writer/wildcard.h"
 
 namespace quorvex {
@@ -22,9 +23,14 @@ std::optional<std::string> Read(const CModelObject* obj, std::string_view name) 
   return obj->GetPropertyText(name);
 }
 
-std::string Escaped(const ExpansionOptions& options, std::string value) {
-  if (options.escape) return options.escape(std::move(value));
-  return options.escapeMarkup ? EscapeMarkup(std::move(value)) : value;
+// Appends a value as the options write it, as the engine's Escaped does.
+void AppendValue(const ExpansionOptions& options, std::string_view value, std::string& out) {
+  if (options.escape)
+    AppendEscaped(options.escape, value, out);
+  else if (options.escapeMarkup)
+    AppendEscapedMarkup(out, value);
+  else
+    out += value;
 }
 
 }  // namespace
@@ -195,14 +201,12 @@ const std::optional<std::string>& CCompiledLine::Value(const Element& element, c
 bool CCompiledLine::AppendSequence(int32_t sequence, const Reading& reading, std::string& out) const {
   for (const Element& element : sequences_[static_cast<size_t>(sequence)]) {
     switch (element.type) {
-      case Element::Text:
-        out += View(element.span);
-        break;
+      case Element::Text: out += View(element.span); break;
       case Element::Value: {
         std::optional<std::string> scratch;
         const std::optional<std::string>& value = Value(element, reading, scratch);
         if (!value) return false;
-        out += Escaped(reading.options, *value);
+        AppendValue(reading.options, *value, out);
         break;
       }
       case Element::Form: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorvex {
 
@@ -11,5 +12,7 @@ namespace quorvex {
 // the file stays well formed. Text that needs none of this is returned as
 // it was given, without a copy.
 std::string EscapeMarkup(std::string text);
+// The same, appended to `out`.
+void AppendEscapedMarkup(std::string& out, std::string_view text);
 
 }  // namespace quorvex

@@ -211,8 +211,10 @@ const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
     name = text::Trim(name.substr(dot + 1));
   }
   if (name.empty()) return nullptr;
-  for (ReferenceKind kind : {ReferenceKind::Class, ReferenceKind::Structure, ReferenceKind::Enum})
-    if (const ReferenceEntry* entry = Find(kind, name)) return entry;
+  // Folded once for the three kinds.
+  const std::string folded = text::Fold(name);
+  for (const auto& byName : byName_)
+    if (auto it = byName.find(folded); it != byName.end()) return it->second;
   return nullptr;
 }
 

@@ -56,6 +56,15 @@ std::string CRunObject::ModelText(std::string_view name) const {
   return model_->GetPropertyText(name).value_or(std::string());
 }
 
+PropertyValue CRunObject::ModelValue(std::string_view name) const {
+  if (!model_) return {};
+  try {
+    return model_->GetProperty(name);
+  } catch (...) {
+    return {};
+  }
+}
+
 const ReferenceEntry* CRunObject::Entry() const {
   if (!facts_.index || item_.entryOrdinal < 1) return nullptr;
   return facts_.index->At(item_.entryKind, item_.entryOrdinal);
@@ -63,31 +72,48 @@ const ReferenceEntry* CRunObject::Entry() const {
 
 std::string CRunObject::IndexFile() const { return facts_.index ? facts_.index->IndexFile() : std::string(); }
 
+// The member's kind from its MemberType, read as the number it is (or as
+// its text, should a model give it as text).
 std::string CRunObject::ItemKind() const {
   if (item_.kind != "member") return item_.kind;
-  const std::string type = ModelText("MemberType");
-  if (type == "1") return "function";
-  if (type == "2") return "sub";
-  if (type == "6") return "event";
+  int32_t type = -1;
+  const PropertyValue value = ModelValue("MemberType");
+  if (const auto* number = std::get_if<int32_t>(&value))
+    type = *number;
+  else if (const auto* text = std::get_if<std::string>(&value))
+    type = *text == "1" ? 1 : *text == "2" ? 2 : *text == "6" ? 6 : -1;
+  if (type == 1) return "function";
+  if (type == 2) return "sub";
+  if (type == 6) return "event";
   return "property";
 }
 
-std::string CRunObject::Anchor() const {
-  const std::string name = ModelText("Name");
-  if (item_.level == 3) return CReferenceIndex::AnchorOf(item_.entryKind, name);
-  if (item_.kind == "member") return AnchorText(name);
-  if (item_.kind == "element" || item_.kind == "constant")
-    return CReferenceIndex::AnchorOf(item_.entryKind, item_.owner) + "." + AnchorText(name);
-  return {};
+const std::string& CRunObject::KeptAnchor() const {
+  if (anchor_) return *anchor_;
+  anchor_.emplace();
+  std::string& out = *anchor_;
+  if (item_.level == 3) {
+    out = CReferenceIndex::AnchorOf(item_.entryKind, ModelText("Name"));
+  } else if (item_.kind == "member") {
+    AppendAnchorText(out, ModelText("Name"));
+  } else if (item_.kind == "element" || item_.kind == "constant") {
+    out = CReferenceIndex::AnchorOf(item_.entryKind, item_.owner);
+    out += '.';
+    AppendAnchorText(out, ModelText("Name"));
+  }
+  return out;
 }
+
+std::string CRunObject::Anchor() const { return KeptAnchor(); }
 
 std::string CRunObject::Link() const {
   if (item_.level == 1) return LinkText(IndexFile());
   const ReferenceEntry* entry = Entry();
   if (!entry || item_.level < 3) return {};
-  if (item_.level == 3) return entry->ownsFile ? LinkText(entry->file) : LinkText(entry->file, entry->anchor);
-  const std::string anchor = Anchor();
-  return anchor.empty() ? LinkText(entry->file) : LinkText(entry->file, anchor);
+  if (item_.level == 3) return EntryLink(*entry);
+  std::string out;
+  AppendLinkText(out, entry->file, KeptAnchor());
+  return out;
 }
 
 std::string CRunObject::OutputFile() const {
@@ -118,8 +144,7 @@ std::string CRunObject::TypeKind() const {
 
 std::string CRunObject::TypeLink() const {
   const ReferenceEntry* entry = TypeEntry();
-  if (!entry) return {};
-  return entry->ownsFile ? LinkText(entry->file) : LinkText(entry->file, entry->anchor);
+  return entry ? EntryLink(*entry) : std::string();
 }
 
 std::string CRunObject::DeclaringClass() const {
@@ -128,10 +153,16 @@ std::string CRunObject::DeclaringClass() const {
 }
 
 std::string CRunObject::DeclaringClassLink() const {
-  const std::string name = DeclaringClass();
-  const ReferenceEntry* clss = name.empty() || !facts_.index ? nullptr : facts_.index->ClassNamed(name);
-  if (!clss) return {};
-  return clss->ownsFile ? LinkText(clss->file) : LinkText(clss->file, clss->anchor);
+  const ReferenceEntry* entry = item_.level == 3 ? Entry() : nullptr;
+  if (!entry || entry->declaringClass.empty() || !facts_.index) return {};
+  const ReferenceEntry* clss = facts_.index->ClassNamed(entry->declaringClass);
+  return clss ? EntryLink(*clss) : std::string();
+}
+
+// A class, structure or enumeration is linked to its own file, or to its
+// anchor in a shared one.
+std::string CRunObject::EntryLink(const ReferenceEntry& entry) {
+  return entry.ownsFile ? LinkText(entry.file) : LinkText(entry.file, entry.anchor);
 }
 
 PropertyValue CRunObject::GroupCount(ReferenceKind kind) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,9 @@ namespace quorvex {
 // What the writer knows of the item a section is written for, beyond the model.
 struct RunItem {
   int32_t level = 0;
-  std::string kind;       // "project", "class", "member", "parameter", "structure", ...
-  std::string owner;      // the name of the item that holds it; empty for none
-  int32_t position = 0;   // 1-based place among the items of its list
+  std::string kind;      // "project", "class", "member", "parameter", "structure", ...
+  std::string owner;     // the name of the item that holds it; empty for none
+  int32_t position = 0;  // 1-based place among the items of its list
   ReferenceKind entryKind = ReferenceKind::Class;
   int32_t entryOrdinal = 0;  // its reference entry (level 3) or its holder's; 0: none
 };
@@ -23,7 +24,7 @@ struct RunItem {
 struct RunFacts {
   std::string projectTitle;
   std::string extension;
-  std::string encoding;            // the name the files are written in
+  std::string encoding;              // the name the files are written in
   CReferenceIndex* index = nullptr;  // nullptr: no project to link
 };
 
@@ -55,8 +56,11 @@ class CRunObject : public CModelObject {
 
  private:
   std::string ModelText(std::string_view name) const;
+  PropertyValue ModelValue(std::string_view name) const;
   const ReferenceEntry* Entry() const;
   const ReferenceEntry* TypeEntry() const;
+  const std::string& KeptAnchor() const;
+  static std::string EntryLink(const ReferenceEntry& entry);
 
   const CModelObject* model_;
   const RunItem& item_;
@@ -64,6 +68,8 @@ class CRunObject : public CModelObject {
   // A section reads the type's link several times (a test, then the link).
   mutable bool typeResolved_ = false;
   mutable const ReferenceEntry* typeEntry_ = nullptr;
+  // Read by the anchor and the link, often in two sections of one step.
+  mutable std::optional<std::string> anchor_;
 };
 
 }  // namespace quorvex

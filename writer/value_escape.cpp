@@ -1,6 +1,6 @@
 #include "writer/value_escape.h"
 
-#include <cstdio>
+#include <array>
 
 #include "components/text.h"
 #include "writer/markup_escape.h"
@@ -16,13 +16,26 @@ bool HasExtension(std::string_view ext, std::initializer_list<std::string_view> 
   return false;
 }
 
-std::string Hex4(unsigned value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "\\u%04x", value);
-  return buffer;
+// "\u" and four small hex digits, as script escapes are written.
+void AppendHex4(std::string& out, unsigned value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char escape[6] = {
+      '\\', 'u', kHex[(value >> 12) & 15], kHex[(value >> 8) & 15], kHex[(value >> 4) & 15], kHex[value & 15]};
+  out.append(escape, 6);
 }
 
-bool IsWordByte(unsigned char c) { return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+// The bytes a script string may not hold as they are; 0xE2 starts U+2028
+// and U+2029 (and other characters, which stay).
+constexpr std::array<bool, 256> kScriptSpecial = [] {
+  std::array<bool, 256> special{};
+  for (int c = 0; c < 0x20; ++c) special[c] = true;
+  for (unsigned char c : std::string_view("\\\"'<\x7f\xE2")) special[c] = true;
+  return special;
+}();
+
+bool IsWordByte(unsigned char c) {
+  return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
 
 }  // namespace
 
@@ -33,24 +46,45 @@ ValueEscape EscapeForExtension(std::string_view ext) {
   return nullptr;
 }
 
-std::string EscapeScript(std::string in) {
-  std::string out;
-  out.reserve(in.size() + 8);
+void AppendEscapedScript(std::string& out, std::string_view in) {
+  size_t done = 0;
   for (size_t i = 0; i < in.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (!kScriptSpecial[c]) continue;
+    if (c == 0xE2 && !(i + 2 < in.size() && in[i + 1] == '\x80' && (in[i + 2] == '\xA8' || in[i + 2] == '\xA9')))
+      continue;
+    out.append(in.data() + done, i - done);  // the run that stays as it is
+    done = i + 1;
     if (c == '\\' || c == '"' || c == '\'') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f || c == '<') {
-      out += Hex4(c);
-    } else if (c == 0xE2 && i + 2 < in.size() && in[i + 1] == '\x80' && (in[i + 2] == '\xA8' || in[i + 2] == '\xA9')) {
-      out += Hex4(in[i + 2] == '\xA8' ? 0x2028 : 0x2029);  // line ends to older script parsers
+    } else if (c == 0xE2) {
+      AppendHex4(out, in[i + 2] == '\xA8' ? 0x2028 : 0x2029);  // line ends to older script parsers
       i += 2;
+      done = i + 1;
     } else {
-      out += static_cast<char>(c);
+      AppendHex4(out, c);
     }
   }
+  out.append(in.data() + done, in.size() - done);
+}
+
+std::string EscapeScript(std::string in) {
+  std::string out;
+  out.reserve(in.size() + 8);
+  AppendEscapedScript(out, in);
   return out;
+}
+
+void AppendEscaped(ValueEscape escape, std::string_view text, std::string& out) {
+  if (escape == &EscapeMarkup)
+    AppendEscapedMarkup(out, text);
+  else if (escape == &EscapeScript)
+    AppendEscapedScript(out, text);
+  else if (escape)
+    out += escape(std::string(text));
+  else
+    out += text;
 }
 
 std::string EscapeMarkdown(std::string in) {

@@ -27,13 +27,12 @@ TEST(ValueEscape, TheExtensionChoosesTheEscaping) {
 }
 
 TEST(ValueEscape, ScriptStringsCannotBeLeft) {
-  for (const Case& c : std::initializer_list<Case>{
-           {"plain", "plain"},
-           {"a\"b'c\\d", "a\\\"b\\'c\\\\d"},
-           {"</script>", "\\u003c/script>"},
-           {"tab\tnul\x01", "tab\\u0009nul\\u0001"},
-           {"line\xE2\x80\xA8sep\xE2\x80\xA9", "line\\u2028sep\\u2029"},
-           {"caf\xC3\xA9", "caf\xC3\xA9"}})
+  for (const Case& c : std::initializer_list<Case>{{"plain", "plain"},
+                                                   {"a\"b'c\\d", "a\\\"b\\'c\\\\d"},
+                                                   {"</script>", "\\u003c/script>"},
+                                                   {"tab\tnul\x01", "tab\\u0009nul\\u0001"},
+                                                   {"line\xE2\x80\xA8sep\xE2\x80\xA9", "line\\u2028sep\\u2029"},
+                                                   {"caf\xC3\xA9", "caf\xC3\xA9"}})
     EXPECT_EQ(EscapeScript(c.in), c.out) << c.in;
 }
 
@@ -50,13 +49,50 @@ TEST(ValueEscape, MarkdownShowsValuesAsWritten) {
 }
 
 TEST(ValueEscape, MarkupReplacesNonCharacters) {
-  EXPECT_EQ(EscapeMarkup("a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c");
+  EXPECT_EQ(EscapeMarkup("a\xEF\xBF\xBE"
+                         "b\xEF\xBF\xBF"
+                         "c"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"
+            "c");
   EXPECT_EQ(EscapeMarkup("\xEF\xBF\xBD ok \xEF\xBF\xBC"), "\xEF\xBF\xBD ok \xEF\xBF\xBC");  // U+FFFD, U+FFFC stay
   // Entities, control characters and non-characters side by side and at
   // both ends; a cut-off sequence at the end stays as it is.
   EXPECT_EQ(EscapeMarkup("<a&\"\x01\xEF\xBF\xBF>"), "&lt;a&amp;&quot;\xEF\xBF\xBD\xEF\xBF\xBD&gt;");
   EXPECT_EQ(EscapeMarkup("x\xEF\xBF"), "x\xEF\xBF");
   EXPECT_EQ(EscapeMarkup("tab\tcr\rlf\n"), "tab\tcr\rlf\n");
+}
+
+// Markup text is searched eight bytes at a time: a byte to change is found
+// wherever it stands in a long value, and the bytes that stay (a tab, a
+// line end, another character that starts with 0xEF) stop nothing.
+TEST(ValueEscape, MarkupFindsEveryChangeAtAnyPlace) {
+  const Case changes[] = {{"&", "&amp;"},
+                          {"<", "&lt;"},
+                          {">", "&gt;"},
+                          {"\"", "&quot;"},
+                          {"\x01", "\xEF\xBF\xBD"},
+                          {"\x1F", "\xEF\xBF\xBD"},
+                          {"\xEF\xBF\xBF", "\xEF\xBF\xBD"},
+                          {"\t", "\t"},
+                          {"\r\n", "\r\n"},
+                          {"\xEF\xBC\x81", "\xEF\xBC\x81"}};
+  for (const Case& c : changes) {
+    for (size_t at = 0; at <= 20; ++at) {
+      const std::string before(at, 'a'), after(20 - at, 'b');
+      EXPECT_EQ(EscapeMarkup(before + c.in + after), before + c.out + after) << at << " " << c.out;
+    }
+  }
+}
+
+// Appending gives what the escaping gives, after what the buffer held.
+TEST(ValueEscape, AppendingEscapesAsTheFunctions) {
+  const std::string value = "<a href=\"x\">it's_\\ \x01</a>";
+  for (ValueEscape escape : {&EscapeMarkup, &EscapeScript, &EscapeMarkdown, ValueEscape{}}) {
+    std::string out = "kept ";
+    AppendEscaped(escape, value, out);
+    EXPECT_EQ(out, "kept " + (escape ? escape(value) : value));
+  }
 }
 
 TEST(LinkText, FilesAndAnchorsArePercentEncoded) {
