@@ -117,18 +117,23 @@ class CPosixRunFolder : public IRunFolder {
     // O_NONBLOCK: a FIFO put in the file's place fails the open instead of
     // waiting for a reader.
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    if (mode == OpenMode::Fresh) {
+    if (mode == OpenMode::Fresh) flags |= O_CREAT | O_EXCL;
+    UniqueFd fd(::openat(folder_.Get(), name.c_str(), flags, 0666));
+    // A fresh file replaces whatever has the name (a link too, never what it
+    // points to); what appears again in between is refused by O_EXCL.
+    if (fd.Get() < 0 && mode == OpenMode::Fresh && errno == EEXIST) {
       if (::unlinkat(folder_.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
         reason = RemoveReason();
         return nullptr;
       }
-      flags |= O_CREAT | O_EXCL;
+      fd.Reset(::openat(folder_.Get(), name.c_str(), flags, 0666));
     }
-    UniqueFd fd(::openat(folder_.Get(), name.c_str(), flags, 0666));
     if (fd.Get() < 0) {
       reason = errno == ELOOP ? "is a link" : SystemReason();
       return nullptr;
     }
+    // O_CREAT | O_EXCL made an empty regular file: nothing to check.
+    if (mode == OpenMode::Fresh) return std::make_unique<CPosixWrittenFile>(fd.Release(), false);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
       reason = "is not a regular file";
