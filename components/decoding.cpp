@@ -232,7 +232,12 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) 
   char buffer[65536];
   std::ptrdiff_t got;
   try {
-    while ((got = file.Read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(got));
+    while ((got = file.Read(buffer, sizeof buffer)) > 0) {
+      out.append(buffer, static_cast<size_t>(got));
+      // A short read of a regular file is its end once the size it had when
+      // opened is read: no further call to hear so.
+      if (static_cast<size_t>(got) < sizeof buffer && out.size() >= file.Size()) return true;
+    }
   } catch (const std::bad_alloc&) {  // the file grew beyond what can be held
     out.clear();
     return Fail(kNoMemory, why);
