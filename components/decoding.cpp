@@ -133,17 +133,30 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// How often `c` stands in `s`; sixteen bytes at a time where SSE2 is.
+// How often `c` stands in `s`. With SSE2 each of sixteen byte counters
+// counts its lane's matches, summed before a counter can overflow.
 size_t CountOf(std::string_view s, char c) {
   size_t n = 0;
   size_t i = 0;
 #ifdef __SSE2__
   const __m128i wanted = _mm_set1_epi8(c);
+  const __m128i zero = _mm_setzero_si128();
+  auto sum = [&](__m128i counters) {
+    const __m128i halves = _mm_sad_epu8(counters, zero);  // two 64-bit sums of eight counters
+    return static_cast<size_t>(_mm_cvtsi128_si32(halves)) + static_cast<size_t>(_mm_extract_epi16(halves, 4));
+  };
+  __m128i counters = zero;
+  int blocks = 0;
   for (; i + 16 <= s.size(); i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    n += static_cast<size_t>(
-        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))));
+    counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(block, wanted));  // a match is -1
+    if (++blocks == 255) {
+      n += sum(counters);
+      counters = zero;
+      blocks = 0;
+    }
   }
+  n += sum(counters);
 #endif
   for (; i < s.size(); ++i) n += s[i] == c;
   return n;
