@@ -21,10 +21,19 @@ inline constexpr size_t npos = std::string_view::npos;
 // A blank is a space or a tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The text without leading and trailing blanks.
-std::string_view Trim(std::string_view s);
-std::string_view TrimLeft(std::string_view s);
-std::string_view TrimRight(std::string_view s);
+// The text without leading and trailing blanks. Inline: the readers call
+// them for nearly every line of every file.
+inline std::string_view TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+inline std::string_view TrimRight(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+inline std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
 // The lower-case partner of a code point (itself when it has none).
 char32_t FoldChar(char32_t c);
