@@ -41,7 +41,7 @@ class QUORVEX_HIDDEN ReadAhead {
       std::lock_guard<std::mutex> guard(lock_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   ReadAhead(const ReadAhead&) = delete;
@@ -56,15 +56,16 @@ class QUORVEX_HIDDEN ReadAhead {
     std::unique_lock<std::mutex> guard(lock_);
     if (i < first_) return std::nullopt;
     // Let go of what the caller passed over; the threads may go further.
+    const size_t oldFirst = first_;
     while (first_ < i && !slots_.empty() && slots_.front().state != State::Running) {
       slots_.pop_front();
       ++first_;
     }
     if (first_ < i && slots_.empty()) first_ = next_ = std::max(next_, i);
-    changed_.notify_all();
+    if (first_ != oldFirst) room_.notify_all();
     if (i < next_) {
       const size_t at = i - first_;
-      changed_.wait(guard, [&] { return slots_[at].state != State::Running; });
+      done_.wait(guard, [&] { return slots_[at].state != State::Running; });
       std::optional<Result> result;
       result.swap(slots_[at].result);
       slots_[at].state = State::Taken;
@@ -76,7 +77,7 @@ class QUORVEX_HIDDEN ReadAhead {
       ++next_;
     }
     guard.unlock();
-    changed_.notify_all();
+    room_.notify_all();
     try {
       return work_(i);
     } catch (...) {
@@ -96,7 +97,7 @@ class QUORVEX_HIDDEN ReadAhead {
       size_t item = 0;
       {
         std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait(guard, [&] { return stopping_ || (next_ < count_ && next_ < first_ + window_); });
+        room_.wait(guard, [&] { return stopping_ || (next_ < count_ && next_ < first_ + window_); });
         if (stopping_) return;
         item = next_++;
         slots_.push_back(Slot{});
@@ -112,7 +113,7 @@ class QUORVEX_HIDDEN ReadAhead {
         slot.result = std::move(result);
         slot.state = State::Done;
       }
-      changed_.notify_all();
+      done_.notify_all();
     }
   }
 
@@ -120,7 +121,8 @@ class QUORVEX_HIDDEN ReadAhead {
   const size_t window_;
   Work work_;
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable room_;  // the threads wait for room in the window
+  std::condition_variable done_;  // the caller waits for its item
   std::deque<Slot> slots_;  // items first_ .. next_-1
   size_t first_ = 0;        // the oldest item still held
   size_t next_ = 0;         // the next item a thread starts
