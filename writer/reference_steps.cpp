@@ -126,7 +126,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
         Lose(section, path, reason);
         continue;
       }
-      if (startedFiles_.insert(path).second) summary_.files.push_back(path);
+      MarkStarted(path);
     }
     if (!out->IsOpen()) {
       Lose(section, path, "the file could not be opened");

@@ -77,18 +77,16 @@ IRunFolder* CTemplateWriter::Folder() {
 void CTemplateWriter::ResetRun() {
   for (std::string& slot : mLevelFiles) slot.clear();
   summary_ = WriterSummary{};
-  startedFiles_.clear();
+  files_.clear();
+  ownerTexts_.clear();
   items_ = {};
   positions_ = {};
   ordinals_ = {};
-  owners_.clear();
   claims_.Clear();
-  holders_.clear();
   CloseNamedFiles();
   reference_.reset();
   facts_ = RunFacts{};
   // The files the template names itself are there before any item's.
-  holders_[-1] = "a file-named section of the template";
   for (const std::string& file : mTemplate.NamedFiles()) claims_.Hold(file, -1);
   warnedLines_.clear();
   classCursor_ = 0;
@@ -239,7 +237,8 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
     currentPath_ = OutputPath(sFile);
     // A file this run has not started yet is made new; one it started is
     // continued (the index page of a project is written at its start and end).
-    const OpenMode mode = startedFiles_.count(currentPath_) ? OpenMode::Continue : OpenMode::Fresh;
+    auto known = files_.find(currentPath_);
+    const OpenMode mode = known != files_.end() && known->second.started ? OpenMode::Continue : OpenMode::Fresh;
     IRunFolder* folder = Folder();
     if (folder == nullptr) {
       lastError_ = folderError_;
@@ -251,7 +250,7 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
       openFailed_ = true;
       return false;
     }
-    if (startedFiles_.insert(currentPath_).second) summary_.files.push_back(currentPath_);
+    MarkStarted(currentPath_);
   }
   return !openFailed_;  // lastError_ still says why the file could not be opened
 }
@@ -297,29 +296,47 @@ void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::stri
   item.id = ++lastItem_;
   item.kind = kind;
   item.name = name;
+  item.claimed = false;
+  item.claim.clear();
   item.position = ++positions_[static_cast<size_t>(level - 1)];
   for (size_t deeper = static_cast<size_t>(level); deeper < positions_.size(); ++deeper) positions_[deeper] = 0;
 }
 
+bool CTemplateWriter::MarkStarted(const std::string& path) {
+  FileRecord& record = files_[path];
+  if (record.started) return false;
+  record.started = true;
+  summary_.files.push_back(path);
+  return true;
+}
+
 std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
   if (level < 1 || level > 3) return name;
-  const Item& item = items_[static_cast<size_t>(level - 1)];
+  Item& item = items_[static_cast<size_t>(level - 1)];
   if (item.id == 0) return name;  // a client writing sections without a walk names no items
-  holders_.emplace(item.id, Describe(level));
-  CFileClaims::Claim claim = claims_.Take(name, Extension(), item.id, level);
+  if (item.claimed) return item.claim;
+  CFileClaims::Claim claim = claims_.Take(name, Extension(), item.id, level, item.kind);
   if (claim.holder != 0) {
+    const std::string holder = claim.holder < 0 ? std::string("a file-named section of the template")
+                                                : Describe(claim.holderKind, claim.holderLevel, claim.holderName);
     const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(name, Extension()));
-    diagnostics_->Warn(wanted, 0, holders_[claim.holder] + " and " + Describe(level) +
-                                      " would write the same file; " + Describe(level) + " is written to " +
-                                      Quote(OutputFileName(claim.name, Extension())));
+    diagnostics_->Warn(wanted, 0,
+                       holder + " and " + Describe(level) + " would write the same file; " + Describe(level) +
+                           " is written to " + Quote(OutputFileName(claim.name, Extension())));
   }
-  return claim.name;
+  item.claimed = true;
+  item.claim = std::move(claim.name);
+  return item.claim;
+}
+
+std::string CTemplateWriter::Describe(const char* kind, int32_t level, std::string_view name) {
+  if (level == 2) return kind;  // "the list of classes"
+  return std::string(kind) + " " + Quote(name);
 }
 
 std::string CTemplateWriter::Describe(int32_t level) const {
   const Item& item = items_[static_cast<size_t>(level - 1)];
-  if (level == 2) return item.kind;  // "the list of classes"
-  std::string what = std::string(item.kind) + " " + Quote(item.name);
+  std::string what = Describe(item.kind, level, item.name);
   // The named items that hold it: member "M" of class "C".
   for (int32_t l = level - 1; l >= 3; --l) {
     const Item& holder = items_[static_cast<size_t>(l - 1)];
@@ -328,18 +345,39 @@ std::string CTemplateWriter::Describe(int32_t level) const {
   return what;
 }
 
+std::string CTemplateWriter::OwnerText(const std::string& path, const FileRecord& record) const {
+  if (record.nameAt != kTextApart)
+    return Describe(record.kind, record.level, std::string_view(path).substr(record.nameAt, record.nameLength));
+  auto text = ownerTexts_.find(path);
+  return text == ownerTexts_.end() ? std::string() : text->second;
+}
+
 void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
   if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
-  const int64_t id = items_[static_cast<size_t>(level - 1)].id;
-  auto owner = owners_.find(path);
-  if (owner == owners_.end()) {
-    owners_.emplace(path, Owner{id, Describe(level)});
+  const Item& item = items_[static_cast<size_t>(level - 1)];
+  FileRecord& record = files_[path];
+  if (!record.owned) {
+    // Most owners are named by their kind and the name the path holds.
+    record.owned = true;
+    record.id = item.id;
+    record.level = level;
+    record.kind = item.kind;
+    // Level 2 is named by its kind alone; a member or parameter also by its holders.
+    const size_t at = level == 2 ? 0 : level == 3 || level == 1 ? path.rfind(item.name) : std::string::npos;
+    if (at != std::string::npos && (level == 2 || !item.name.empty())) {
+      record.nameAt = static_cast<uint32_t>(at);
+      record.nameLength = level == 2 ? 0 : static_cast<uint32_t>(item.name.size());
+    } else {
+      record.nameAt = kTextApart;
+      ownerTexts_[path] = Describe(level);
+    }
     return;
   }
-  if (owner->second.id == id || owner->second.id < 0) return;
-  diagnostics_->Warn(path, 0, owner->second.what + " and " + Describe(level) +
-                                  " are written to the same file, one after the other");
-  owner->second.id = -1;
+  if (record.id == item.id || record.id < 0) return;
+  diagnostics_->Warn(
+      path, 0,
+      OwnerText(path, record) + " and " + Describe(level) + " are written to the same file, one after the other");
+  record.id = -1;
 }
 
 void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
@@ -348,8 +386,8 @@ void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vecto
   for (const ExpansionFailure& failure : failures) {
     const int32_t line = first + failure.index - 1;
     if (!warnedLines_.insert(line).second) continue;
-    diagnostics_->Warn(templateFile_, line, "line written empty in section " + std::string(sSection) + ": " +
-                                                failure.why);
+    diagnostics_->Warn(templateFile_, line,
+                       "line written empty in section " + std::string(sSection) + ": " + failure.why);
   }
 }
 

@@ -39,9 +39,9 @@
 #include "components/string_list.h"
 #include "walker/lib_user.h"
 #include "writer/compiled_section.h"
+#include "writer/file_claims.h"
 #include "writer/output_file.h"
 #include "writer/placeholder_expansion.h"
-#include "writer/file_claims.h"
 #include "writer/progress_sink.h"
 #include "writer/reference_index.h"
 #include "writer/run_object.h"
@@ -97,8 +97,7 @@ class CTemplateWriter : public ILibUser {
   SectionKindConstants GetSectionKind(std::string_view sName) const;
   bool ExpandLines(CStringList& lines, const CModelObject* obj) const;
   std::string ExpandLine(std::string_view sLine, const CModelObject* obj) const;
-  bool WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
-                    int32_t nLevel);
+  bool WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName, int32_t nLevel);
   bool WriteLines(const CStringList& lines, const std::string& sFile);
   bool CloseOutputFile();
 
@@ -139,8 +138,8 @@ class CTemplateWriter : public ILibUser {
  private:
   // The three steps of every callback; a failure in one never stops the next.
   using StatusTexts = std::initializer_list<std::pair<StatusBox, std::string>>;
-  void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
-                const std::string& sName, int32_t nLevel);
+  void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status, const std::string& sName,
+                int32_t nLevel);
   // The section `section` and its file-named sections for `obj`, seen
   // through the run's properties of the item at `level`.
   void WriteStep(std::string_view section, const CModelObject* obj, const std::string& name, int32_t level);
@@ -170,9 +169,9 @@ class CTemplateWriter : public ILibUser {
   // instead of once per callback.
   struct CompiledStep {
     struct Named {
-      std::string file;      // as the head names it
-      std::string safeName;  // made safe as a file name
-      bool marker = false;   // names the output folder's marker
+      std::string file;                              // as the head names it
+      std::string safeName;                          // made safe as a file name
+      bool marker = false;                           // names the output folder's marker
       std::string (*escape)(std::string) = nullptr;  // for its extension
       std::shared_ptr<const CStringList> lines;
       CCompiledSection section;  // the lines, compiled
@@ -196,11 +195,12 @@ class CTemplateWriter : public ILibUser {
   void BeginItem(int32_t level, const char* kind, const std::string& name);
   // How warnings name the item of `level`: member "M" of class "C".
   std::string Describe(int32_t level) const;
+  // The same for an item of level 1 to 3 of `kind` and `name`.
+  static std::string Describe(const char* kind, int32_t level, std::string_view name);
   // Warns once per path when a second item writes a file of its own name.
   void CheckOwner(const std::string& path, int32_t level);
   // Warns once per template line about the lines of `sSection` written empty.
-  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
-                      int32_t firstLine = 0);
+  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures, int32_t firstLine = 0);
   // Makes `sFile` the current output file, opening it when it is not;
   // false (lastError_ says why) when it cannot be written.
   bool MakeCurrent(const std::string& sFile);
@@ -247,7 +247,6 @@ class CTemplateWriter : public ILibUser {
   SectionText expanded_;  // the section being written, its buffers kept from one to the next
 
   WriterSummary summary_;
-  std::set<std::string> startedFiles_;  // the paths in summary_.files, as started
 
   // The item each level writes for now: a number that tells items apart
   // and how warnings name it.
@@ -257,23 +256,41 @@ class CTemplateWriter : public ILibUser {
     std::string name;
     int32_t position = 0;  // its place among the items of its list
     int32_t ordinal = 0;   // level 3: the how-manyth of its kind in the run
+    // Levels 1 to 3: the name its first claim gave, which later claims
+    // keep (an item comes back after a listing step, see WriteListed).
+    bool claimed = false;
+    std::string claim;
   };
   std::array<Item, 5> items_;
   std::array<int32_t, 5> positions_{};  // items begun at each level since the level above began one
   std::array<int32_t, 3> ordinals_{};   // classes, structures, enumerations begun in the run
   int64_t lastItem_ = 0;
-  // For each path written from an item's own name, the first such item;
-  // the paths already warned about have `id` -1.
-  struct Owner {
-    int64_t id;
-    std::string what;
+  // Each path this run started or wrote from an item's own name: whether
+  // it was started (it is then in summary_.files), and the first item that
+  // wrote it from its own name (`id` -1: already warned about).
+  // Warnings name that item by its kind and by its name, which is
+  // `nameLength` bytes of the path from `nameAt`; a description that is
+  // not made so (a member's, which names its class) is kept in ownerTexts_.
+  struct FileRecord {
+    bool started = false;
+    bool owned = false;
+    int32_t level = 0;
+    int64_t id = 0;
+    const char* kind = "";
+    uint32_t nameAt = 0;
+    uint32_t nameLength = 0;
   };
-  std::unordered_map<std::string, Owner> owners_;
+  static constexpr uint32_t kTextApart = UINT32_MAX;
+  std::unordered_map<std::string, FileRecord> files_;
+  std::unordered_map<std::string, std::string> ownerTexts_;
+  // Records `path` as started; false when it was already.
+  bool MarkStarted(const std::string& path);
+  // How warnings name the first writer of `path`.
+  std::string OwnerText(const std::string& path, const FileRecord& record) const;
 
   // Who writes which file of its own name: items of levels 1 to 3 and the
-  // file-named sections; and what warnings call each holder.
+  // file-named sections.
   CFileClaims claims_;
-  std::unordered_map<int64_t, std::string> holders_;
   std::map<std::string, std::unique_ptr<COutputFile>> namedOutputs_;  // path -> file
   RunGroups groups_;
   RunFacts facts_;
