@@ -77,12 +77,11 @@ IRunFolder* CTemplateWriter::Folder() {
 void CTemplateWriter::ResetRun() {
   for (std::string& slot : mLevelFiles) slot.clear();
   summary_ = WriterSummary{};
-  files_.clear();
   ownerTexts_.clear();
   items_ = {};
   positions_ = {};
   ordinals_ = {};
-  claims_.Clear();
+  claims_.Clear(options_.outputFolder);
   CloseNamedFiles();
   reference_.reset();
   facts_ = RunFacts{};
@@ -237,8 +236,8 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
     currentPath_ = OutputPath(sFile);
     // A file this run has not started yet is made new; one it started is
     // continued (the index page of a project is written at its start and end).
-    auto known = files_.find(currentPath_);
-    const OpenMode mode = known != files_.end() && known->second.started ? OpenMode::Continue : OpenMode::Fresh;
+    const CFileClaims::FileUse* known = claims_.FindUse(currentPath_);
+    const OpenMode mode = known && known->started ? OpenMode::Continue : OpenMode::Fresh;
     IRunFolder* folder = Folder();
     if (folder == nullptr) {
       lastError_ = folderError_;
@@ -303,7 +302,7 @@ void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::stri
 }
 
 bool CTemplateWriter::MarkStarted(const std::string& path) {
-  FileRecord& record = files_[path];
+  CFileClaims::FileUse& record = claims_.Use(path);
   if (record.started) return false;
   record.started = true;
   summary_.files.push_back(path);
@@ -345,8 +344,8 @@ std::string CTemplateWriter::Describe(int32_t level) const {
   return what;
 }
 
-std::string CTemplateWriter::OwnerText(const std::string& path, const FileRecord& record) const {
-  if (record.nameAt != kTextApart)
+std::string CTemplateWriter::OwnerText(const std::string& path, const CFileClaims::FileUse& record) const {
+  if (record.nameAt != CFileClaims::kApart)
     return Describe(record.kind, record.level, std::string_view(path).substr(record.nameAt, record.nameLength));
   auto text = ownerTexts_.find(path);
   return text == ownerTexts_.end() ? std::string() : text->second;
@@ -355,7 +354,7 @@ std::string CTemplateWriter::OwnerText(const std::string& path, const FileRecord
 void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
   if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
   const Item& item = items_[static_cast<size_t>(level - 1)];
-  FileRecord& record = files_[path];
+  CFileClaims::FileUse& record = claims_.Use(path);
   if (!record.owned) {
     // Most owners are named by their kind and the name the path holds.
     record.owned = true;
@@ -368,7 +367,7 @@ void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
       record.nameAt = static_cast<uint32_t>(at);
       record.nameLength = level == 2 ? 0 : static_cast<uint32_t>(item.name.size());
     } else {
-      record.nameAt = kTextApart;
+      record.nameAt = CFileClaims::kApart;
       ownerTexts_[path] = Describe(level);
     }
     return;

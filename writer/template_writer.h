@@ -265,32 +265,18 @@ class CTemplateWriter : public ILibUser {
   std::array<int32_t, 5> positions_{};  // items begun at each level since the level above began one
   std::array<int32_t, 3> ordinals_{};   // classes, structures, enumerations begun in the run
   int64_t lastItem_ = 0;
-  // Each path this run started or wrote from an item's own name: whether
-  // it was started (it is then in summary_.files), and the first item that
-  // wrote it from its own name (`id` -1: already warned about).
-  // Warnings name that item by its kind and by its name, which is
-  // `nameLength` bytes of the path from `nameAt`; a description that is
-  // not made so (a member's, which names its class) is kept in ownerTexts_.
-  struct FileRecord {
-    bool started = false;
-    bool owned = false;
-    int32_t level = 0;
-    int64_t id = 0;
-    const char* kind = "";
-    uint32_t nameAt = 0;
-    uint32_t nameLength = 0;
-  };
-  static constexpr uint32_t kTextApart = UINT32_MAX;
-  std::unordered_map<std::string, FileRecord> files_;
+  // Who writes which file of its own name: items of levels 1 to 3 and the
+  // file-named sections; and, for each path this run started or wrote from
+  // an item's own name, whether it was started (it is then in
+  // summary_.files) and the first item that wrote it so.
+  CFileClaims claims_;
+  // The first writers that are not named by their kind and name alone (a
+  // member's description names its class), by path.
   std::unordered_map<std::string, std::string> ownerTexts_;
   // Records `path` as started; false when it was already.
   bool MarkStarted(const std::string& path);
   // How warnings name the first writer of `path`.
-  std::string OwnerText(const std::string& path, const FileRecord& record) const;
-
-  // Who writes which file of its own name: items of levels 1 to 3 and the
-  // file-named sections.
-  CFileClaims claims_;
+  std::string OwnerText(const std::string& path, const CFileClaims::FileUse& use) const;
   std::map<std::string, std::unique_ptr<COutputFile>> namedOutputs_;  // path -> file
   RunGroups groups_;
   RunFacts facts_;
