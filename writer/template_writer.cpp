@@ -16,7 +16,21 @@
 namespace quorvex {
 
 CTemplateWriter::CTemplateWriter(ProgressSink& progress, WriterOptions options)
-    : progress_(progress), options_(std::move(options)) {}
+    : progress_(progress), options_(std::move(options)) {
+  OptionsChanged();
+}
+
+void CTemplateWriter::OptionsChanged() {
+  try {
+    extension_ = NormalizeExtension(options_.extension);
+  } catch (...) {
+    extension_ = ".";
+  }
+  sectionOptions_ = OptionsFor(extension_);
+  for (auto& [name, step] : steps_)
+    for (CompiledStep::Named& named : step.named)
+      named.path = PathTools::CombinePath(options_.outputFolder, named.safeName);
+}
 
 CTemplateWriter::~CTemplateWriter() { CloseOutputFile(); }
 
@@ -136,13 +150,7 @@ const std::string& CTemplateWriter::LevelFile(int32_t nLevel) const {
   return mLevelFiles[static_cast<size_t>(nLevel - 1)];
 }
 
-std::string CTemplateWriter::Extension() const {
-  try {
-    return NormalizeExtension(options_.extension);
-  } catch (...) {
-    return ".";
-  }
-}
+std::string CTemplateWriter::Extension() const { return extension_; }
 
 bool CTemplateWriter::EscapesValues() const { return options_.escapeMarkup && IsMarkupExtension(Extension()); }
 
@@ -151,7 +159,7 @@ std::shared_ptr<CStringList> CTemplateWriter::GetSectionLines(std::string_view s
 }
 
 const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view section) const {
-  auto it = steps_.find(std::string(section));
+  auto it = steps_.find(section);
   if (it != steps_.end()) return it->second;
   CompiledStep step;
   step.lines = mTemplate.GetSectionLines(section);
@@ -161,6 +169,7 @@ const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view se
   for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
     CompiledStep::Named out;
     out.safeName = SafeFileName(named.file);
+    out.path = PathTools::CombinePath(options_.outputFolder, out.safeName);
     out.marker = text::EqualsNoCase(out.safeName, kMarkerFile);
     const size_t dot = named.file.rfind('.');
     const std::string_view file(named.file);
@@ -213,10 +222,9 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
     mLevelFiles[slot] = file;
   }
   if (ownName) CheckOwner(PathFor(file), nLevel);
-  ExpansionOptions options = OptionsFor(Extension());
   std::vector<ExpansionFailure> failures;
   expanded_.Clear();
-  if (!step.section.Expand(obj, options, expanded_, failures)) {
+  if (!step.section.Expand(obj, sectionOptions_, expanded_, failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
@@ -244,7 +252,7 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
       openFailed_ = true;
       return false;
     }
-    if (!mOutputFile.Open(*folder, OutputFileName(sFile, Extension()), mode, currentPath_, options_.encoding,
+    if (!mOutputFile.Open(*folder, OutputFileName(sFile, extension_), mode, currentPath_, options_.encoding,
                           lastError_)) {
       openFailed_ = true;
       return false;
@@ -275,7 +283,7 @@ bool CTemplateWriter::CloseOutputFile() {
 }
 
 std::string CTemplateWriter::OutputPath(const std::string& sFile) const {
-  return PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, Extension()));
+  return PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, extension_));
 }
 
 std::string CTemplateWriter::PathFor(const std::string& sFile) const {
@@ -314,7 +322,7 @@ std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
   Item& item = items_[static_cast<size_t>(level - 1)];
   if (item.id == 0) return name;  // a client writing sections without a walk names no items
   if (item.claimed) return item.claim;
-  CFileClaims::Claim claim = claims_.Take(name, Extension(), item.id, level, item.kind);
+  CFileClaims::Claim claim = claims_.Take(name, extension_, item.id, level, item.kind);
   if (claim.holder != 0) {
     const std::string holder = claim.holder < 0 ? std::string("a file-named section of the template")
                                                 : Describe(claim.holderKind, claim.holderLevel, claim.holderName);

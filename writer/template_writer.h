@@ -73,7 +73,10 @@ class CTemplateWriter : public ILibUser {
 
   // Settings for the sections written from now on (a run takes them from
   // the constructor).
-  void SetOptions(WriterOptions options) { options_ = std::move(options); }
+  void SetOptions(WriterOptions options) {
+    options_ = std::move(options);
+    OptionsChanged();
+  }
   const WriterOptions& Options() const { return options_; }
 
   // Makes the writer, and the walks it makes, add warnings to `sink`
@@ -171,6 +174,7 @@ class CTemplateWriter : public ILibUser {
     struct Named {
       std::string file;                              // as the head names it
       std::string safeName;                          // made safe as a file name
+      std::string path;                              // safeName in the output folder
       bool marker = false;                           // names the output folder's marker
       std::string (*escape)(std::string) = nullptr;  // for its extension
       std::shared_ptr<const CStringList> lines;
@@ -208,6 +212,8 @@ class CTemplateWriter : public ILibUser {
   bool WriteText(const SectionText& text, const std::string& sFile);
   // The options for values written into a file of extension `ext`.
   ExpansionOptions OptionsFor(std::string_view ext) const;
+  // Works out extension_, sectionOptions_ and the named files' paths from options_.
+  void OptionsChanged();
   // "Class 3 of 10" for the fourth status box.
   std::string ClassProgress(const std::shared_ptr<CClass>& clss);
   // The path a file name starts: the output folder, the name made safe, the extension.
@@ -222,11 +228,19 @@ class CTemplateWriter : public ILibUser {
 
   ProgressSink& progress_;
   WriterOptions options_;
+  // From options_, once per change instead of once per section.
+  std::string extension_;
+  ExpansionOptions sectionOptions_;  // OptionsFor(extension_)
   std::shared_ptr<Diagnostics> diagnostics_ = std::make_shared<Diagnostics>();
 
   CTemplateSections mTemplate;
   // By step name as the callbacks give it; emptied when a template is set.
-  mutable std::unordered_map<std::string, CompiledStep> steps_;
+  // Looked up by the callbacks' names without a copy of them.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  };
+  mutable std::unordered_map<std::string, CompiledStep, NameHash, std::equal_to<>> steps_;
   std::string templateFile_;
   std::set<int32_t> warnedLines_;  // template lines already warned about
   std::array<std::string, 5> mLevelFiles;
