@@ -76,6 +76,32 @@ std::string CReferenceIndex::AnchorOf(ReferenceKind kind, std::string_view name)
   return std::string(kPrefix[static_cast<int>(kind)]) + AnchorText(name);
 }
 
+// The name of the first class (in the project's order) of a class file.
+// The classes are found through their files' hashes, so that no copy of
+// every path is kept while the index is made.
+class CReferenceIndex::ClassFiles {
+ public:
+  explicit ClassFiles(std::shared_ptr<NClasses> classes) : classes_(std::move(classes)) {
+    first_.reserve(static_cast<size_t>(classes_->Count()));
+    int32_t place = 0;
+    for (const auto& clss : *classes_) first_.emplace(std::hash<std::string>{}(clss->File()), ++place);
+  }
+  // Empty when no class has that file.
+  std::string NameOf(const std::string& file) const {
+    auto first = first_.find(std::hash<std::string>{}(file));
+    if (first == first_.end()) return {};
+    if (auto clss = classes_->Item(first->second); clss && clss->File() == file) return clss->Name();
+    // Another file of the same hash came first: looked for in order.
+    for (const auto& clss : *classes_)
+      if (clss->File() == file) return clss->Name();
+    return {};
+  }
+
+ private:
+  std::shared_ptr<NClasses> classes_;
+  std::unordered_map<size_t, int32_t> first_;  // hash of a file -> the first class (1-based) of a file of that hash
+};
+
 namespace {
 
 // A collection the walk has read already is taken as it is: reading it
@@ -101,11 +127,8 @@ void CReferenceIndex::Read() {
 
   auto classes = project_->Classes();
   ReadOnce(classes);
-  ClassFiles classFiles;
-  for (const auto& clss : *classes) {
-    clss->Refresh();
-    classFiles.emplace(clss->File(), clss->Name());
-  }
+  for (const auto& clss : *classes) clss->Refresh();
+  const ClassFiles classFiles(classes);
   if (groups_.classes) AddEntries(ReferenceKind::Class, classFiles, claims, who);
   if (groups_.structures) {
     ReadOnce(project_->Structures());
@@ -176,8 +199,7 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, const ClassFiles& classFile
     entry.ownsFile = layout_.items[g].fileHead || groupFile.empty();
     entry.file = entry.ownsFile ? OutputFileName(own, extension_) : groupFile;
     if (!entry.ownsFile) entry.anchor = AnchorOf(kind, name);
-    if (auto declaring = classFiles.find(source); !source.empty() && declaring != classFiles.end())
-      entry.declaringClass = declaring->second;
+    if (!source.empty()) entry.declaringClass = classFiles.NameOf(source);
     entries_[g].push_back(std::move(entry));
   };
   // Reserved whole: a vector grown by doubling keeps up to half again as much room.

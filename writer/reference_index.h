@@ -84,8 +84,8 @@ class CReferenceIndex {
 
  private:
   CReferenceIndex& Built();
-  // Class file -> the name of its first class, while the entries are made.
-  using ClassFiles = std::unordered_map<std::string, std::string>;
+  // The first class of each class file, while the entries are made.
+  class ClassFiles;
   void Read();
   void AddEntries(ReferenceKind kind, const ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
   // Fills byName_ and declared_, their keys kept in folded_.
