@@ -15,12 +15,31 @@ namespace block_scan {
 
 namespace {
 
-// The lines first..last (0-based, both included) as the block's own list.
-std::shared_ptr<CStringList> BlockLines(const ModuleSource& lines, size_t first, size_t last) {
-  auto block = std::make_shared<CStringList>();
-  block->Reserve(last - first + 1);
-  for (size_t k = first; k <= last; ++k) block->Add(std::string(lines[k]));
+// The item lines of the block whose head is line `head` and whose end is
+// line `end` (0-based).
+std::shared_ptr<const BlockLines> ItemLines(const ModuleSource& lines, size_t head, size_t end) {
+  auto block = std::make_shared<BlockLines>();
+  // Sized once, so that making a block frees nothing.
+  size_t items = 0, bytes = 0;
+  for (size_t k = head + 1; k < end; ++k) {
+    const size_t size = text::CutComment(lines[k]).size();
+    items += size > 0;
+    bytes += size;
+  }
+  block->Reserve(items, bytes);
+  for (size_t k = head + 1; k < end; ++k) block->Add(lines[k], static_cast<int32_t>(k - head));
   return block;
+}
+
+// The module's DefType ranges, or nullptr when they give every name
+// Variant, as no ranges do: most modules have none, and a block need not
+// keep them alive then.
+std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& lines) {
+  const auto& defTypes = lines.DefTypes();
+  if (!defTypes) return nullptr;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (defTypes->TypeOf(std::string_view(&letter, 1)) != "Variant") return defTypes;
+  return nullptr;
 }
 
 // True when `t` (unindented) begins with `word`, tested on its first letter first.
@@ -57,6 +76,18 @@ bool MayHoldHead(std::string_view bytes, const Keywords& keywords) {
 
 }  // namespace
 
+void BlockLines::Add(std::string_view line, int32_t offset) {
+  line = text::CutComment(line);
+  if (line.empty()) return;
+  text_.append(line);
+  items_.push_back(Item{text_.size(), offset});
+}
+
+void BlockLines::Reserve(size_t items, size_t bytes) {
+  items_.reserve(items);
+  text_.reserve(bytes);
+}
+
 bool IsHeadLine(std::string_view line, const Keywords& keywords) { return HeadAfter(line, "Public", false, keywords); }
 
 bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords) {
@@ -86,6 +117,7 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const Keywor
     isPublic = IsHeadLine(line, keywords);
     return isPublic || (withPrivate && IsPrivateHeadLine(line, keywords));
   };
+  std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block
   for (size_t i = lines.Header().codeStart; i < count; ++i) {
     std::string_view line = lines[i];
     bool isPublic = false, nextPublic = false;
@@ -103,9 +135,11 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const Keywor
       }
       if (isHead(next, nextPublic)) break;
     }
-    if (ended)
-      make(Block{std::string(HeadName(line, keywords)), BlockLines(lines, i, j), file, static_cast<int32_t>(i + 1),
-                 lines.DefTypes(), isPublic});
+    if (ended) {
+      if (!defTypes) defTypes = NeededDefTypes(lines);
+      make(Block{std::string(HeadName(line, keywords)), ItemLines(lines, i, j), file, static_cast<int32_t>(i + 1),
+                 *defTypes, isPublic});
+    }
     i = ended ? j : j - 1;
   }
 }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "components/string_list.h"
 #include "components/text.h"
 
 namespace quorvex {
@@ -35,12 +35,41 @@ struct Keywords {
 inline constexpr Keywords kTypeKeywords{"Type", "End Type"};
 inline constexpr Keywords kEnumKeywords{"Enum", "End Enum"};
 
-// One block found: its name, its lines (head line through end line, as they
-// stand in the file), the module file, the 1-based number of the head line
-// in it, the DefType ranges of the module and the class that declares it.
+// The item lines of a block: the lines between its head line and its end
+// line, each cut at its comment and trimmed, without those left empty
+// (blank or a comment alone); each with its offset, counted in lines from
+// the head line (1 for the line after it). One buffer holds their text.
+class BlockLines {
+ public:
+  // Makes room for `items` lines of `bytes` bytes in all (once cut and trimmed).
+  void Reserve(size_t items, size_t bytes);
+  void Add(std::string_view line, int32_t offset);
+  size_t Count() const { return items_.size(); }
+  // Calls `f(line, offset)` for each item line in file order.
+  template <class F>
+  void ForEach(F&& f) const {
+    size_t start = 0;
+    for (const Item& item : items_) {
+      f(std::string_view(text_).substr(start, item.end - start), item.offset);
+      start = item.end;
+    }
+  }
+
+ private:
+  struct Item {
+    size_t end;  // in text_
+    int32_t offset;
+  };
+  std::string text_;
+  std::vector<Item> items_;
+};
+
+// One block found: its name, its item lines, the module file, the 1-based
+// number of the head line in it, the DefType ranges of the module (nullptr
+// when they give every name Variant) and the class that declares it.
 struct Block {
   std::string name;
-  std::shared_ptr<CStringList> lines;
+  std::shared_ptr<const BlockLines> lines;
   std::string file;
   int32_t line = 0;
   std::shared_ptr<const vb_types::DefTypes> defTypes;
@@ -61,16 +90,10 @@ bool IsEndLine(std::string_view line, const Keywords& keywords);
 // trimmed, square brackets removed.
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
 
-// Calls `f(line, offset)` for each item line of a block that Scan made: the
-// lines between its head line and its end line, each cut at its comment and
-// trimmed; a line left empty (blank or a comment alone) is no item. `offset`
-// counts lines from the head line (1 for the line after it).
+// Calls `f(line, offset)` for each item line of a block that Scan made.
 template <class F>
-void ForEachItemLine(const CStringList& block, F&& f) {
-  for (int32_t i = 2; i < block.Count(); ++i) {
-    std::string_view line = text::CutComment(block.Item(i)->Value);
-    if (!line.empty()) f(line, i - 1);
-  }
+void ForEachItemLine(const BlockLines& block, F&& f) {
+  block.ForEach(std::forward<F>(f));
 }
 
 // Goes through the module files of `classes` (refreshed first when empty) in

@@ -27,8 +27,8 @@ namespace {
 CEnum::CEnum() : constants_(std::make_shared<NConstants>()) {}
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file, int32_t line,
-                 std::shared_ptr<Diagnostics> diagnostics) {
+bool CEnum::Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines, const std::string& file,
+                 int32_t line, std::shared_ptr<Diagnostics> diagnostics) {
   if (name.empty() || !lines) return false;
   constants_->Attach(shared_from_this());
   name_ = name;

@@ -16,6 +16,9 @@ class CClass;
 class CProject;
 class NConstants;
 class NamedValues;
+namespace block_scan {
+class BlockLines;
+}
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
 class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
@@ -40,13 +43,13 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   friend class NEnums;
   friend class NConstants;
   // `diagnostics` hears of constant values that cannot be worked out.
-  bool Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file, int32_t line,
-            std::shared_ptr<Diagnostics> diagnostics);
-  std::shared_ptr<CStringList> Lines() const { return lines_; }
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
+                           const std::string& file, int32_t line, std::shared_ptr<Diagnostics> diagnostics);
+  QUORVEX_HIDDEN const std::shared_ptr<const block_scan::BlockLines>& Lines() const { return lines_; }
 
   std::shared_ptr<NConstants> constants_;
   std::string name_;
-  std::shared_ptr<CStringList> lines_;
+  std::shared_ptr<const block_scan::BlockLines> lines_;  // its item lines
   std::string file_;
   int32_t line_ = 0;
   std::shared_ptr<Diagnostics> diagnostics_;

@@ -42,30 +42,51 @@ std::string_view KindName(ProjectModule::Kind kind) {
   return {};
 }
 
+namespace {
+
+// The index in kModuleKeys of the key `line` begins with; -1 for none.
+int ModuleKeyOf(std::string_view line) {
+  for (size_t k = 0; k < kModuleKeys.size(); ++k)
+    if (text::StartsWithNoCase(line, kModuleKeys[k].first)) return static_cast<int>(k);
+  return -1;
+}
+
+}  // namespace
+
 bool ProjectFile::Load(const std::string& path, std::string* why) {
   modules_.clear();
-  if (!lines_.Load(path, why)) return false;
+  lines_.clear();
+  decoding::TextLines lines;
+  if (!lines.Load(path, why)) return false;
+  // Sized once: a vector grown by doubling keeps up to half again as much room.
+  size_t moduleLines = 0;
+  for (size_t i = 0; i < lines.Count(); ++i) moduleLines += ModuleKeyOf(lines[i]) >= 0;
+  modules_.reserve(moduleLines);
+  lines_.reserve(lines.Count() - moduleLines + kModuleKeys.size());
+  std::array<bool, kModuleKeys.size()> kept{};
   const std::string folder = PathTools::FolderOf(path);
-  for (size_t i = 0; i < lines_.Count(); ++i) {
-    std::string_view line = lines_[i];
-    for (const auto& [key, kind] : kModuleKeys) {
-      if (!text::StartsWithNoCase(line, key)) continue;
-      ProjectModule m;
-      m.kind = kind;
-      m.line = static_cast<int32_t>(i + 1);
-      if (ReadModuleLine(line.substr(key.size()), kind, m)) {
-        m.path = PathTools::ResolvePath(m.written, folder);
-        modules_.push_back(std::move(m));
-      }
-      break;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    std::string_view line = lines[i];
+    const int key = ModuleKeyOf(line);
+    // Value("Class") gives the first "Class=" line: the first of each kind is kept.
+    if (key < 0 || !kept[static_cast<size_t>(key)]) lines_.emplace_back(line);
+    if (key < 0) continue;
+    kept[static_cast<size_t>(key)] = true;
+    const auto& [keyText, kind] = kModuleKeys[static_cast<size_t>(key)];
+    ProjectModule m;
+    m.kind = kind;
+    m.line = static_cast<int32_t>(i + 1);
+    if (ReadModuleLine(line.substr(keyText.size()), kind, m)) {
+      m.path = PathTools::ResolvePath(m.written, folder);
+      modules_.push_back(std::move(m));
     }
   }
+  lines_.shrink_to_fit();
   return true;
 }
 
 std::optional<std::string> ProjectFile::Value(std::string_view key) const {
-  for (size_t i = 0; i < lines_.Count(); ++i) {
-    std::string_view line = lines_[i];
+  for (std::string_view line : lines_) {
     size_t eq = line.find('=');
     if (eq == std::string_view::npos || eq != key.size() || !text::StartsWithNoCase(line, key)) continue;
     return std::string(text::Trim(line.substr(eq + 1)));

@@ -27,6 +27,8 @@ struct ProjectModule {
 std::string_view KindName(ProjectModule::Kind kind);
 
 // One project file read once: its module lines and its "Key=Value" lines.
+// Of the module lines only the modules read from them are kept (and the
+// first line of each kind, for Value); the other lines are kept as they are.
 class ProjectFile {
  public:
   // False when the file cannot be read; `why` says why.
@@ -38,7 +40,7 @@ class ProjectFile {
   std::optional<std::string> Value(std::string_view key) const;
 
  private:
-  decoding::TextLines lines_;
+  std::vector<std::string> lines_;  // the lines Value looks in, in file order
   std::vector<ProjectModule> modules_;
 };
 

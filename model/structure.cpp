@@ -19,8 +19,8 @@ namespace {
 CStructure::CStructure() : elements_(std::make_shared<NElements>()) {}
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file,
-                      int32_t line) {
+bool CStructure::Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
+                      const std::string& file, int32_t line) {
   if (name.empty() || !lines) return false;
   name_ = name;
   lines_ = std::move(lines);

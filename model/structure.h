@@ -16,6 +16,9 @@ class NElements;
 namespace vb_types {
 class DefTypes;
 }
+namespace block_scan {
+class BlockLines;
+}
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
 class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
@@ -39,12 +42,13 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
  private:
   friend class NStructures;
   friend class NElements;
-  bool Init(const std::string& name, std::shared_ptr<CStringList> lines, const std::string& file, int32_t line);
-  std::shared_ptr<CStringList> Lines() const { return lines_; }
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
+                           const std::string& file, int32_t line);
+  QUORVEX_HIDDEN const std::shared_ptr<const block_scan::BlockLines>& Lines() const { return lines_; }
 
   std::shared_ptr<NElements> elements_;
   std::string name_;
-  std::shared_ptr<CStringList> lines_;
+  std::shared_ptr<const block_scan::BlockLines> lines_;  // its item lines
   std::string file_;
   int32_t line_ = 0;
   std::weak_ptr<CClass> class_;

@@ -115,6 +115,42 @@ TEST(RunWarnings, EachNamesItsFileAndLine) {
          WriteFile(d / "B.cls", ClassText("a\\b", ""));
        },
        kPages, "@/out/a_b.htm: warning: class \"a/b\" and class \"a\\b\" are written to the same file"},
+      // Who holds a file is named from what the claim kept: a name made
+      // safe, a list, a file-named section, an item of a deeper level.
+      {"project title made safe",
+       {"Title=\"a/b\"", "Class=a_b; A.cls"},
+       [](const TempDir& d) { WriteFile(d / "A.cls", ClassText("a_b", "")); },
+       kPages,
+       "@/out/a_b.htm: warning: project \"a/b\" and class \"a_b\" would write the same file; class \"a_b\" is "
+       "written to \"a_b-2.htm\""},
+      {"class named like the list",
+       {"Class=PClasses; A.cls"},
+       [](const TempDir& d) { WriteFile(d / "A.cls", ClassText("PClasses", "")); },
+       "#StartClasses\nlist\n#StartClass\nclass $Name%\n",
+       "@/out/PClasses.htm: warning: the list of classes and class \"PClasses\" would write the same file"},
+      {"class named like a file-named section",
+       {"Class=A; A.cls"},
+       [&](const TempDir& d) { WriteFile(d / "A.cls", ok); },
+       "#StartClass\nclass $Name%\n#StartProject > A.htm\nx\n",
+       "@/out/A.htm: warning: a file-named section of the template and class \"A\" would write the same file; "
+       "class \"A\" is written to \"A-2.htm\""},
+      {"two classes of one name",
+       {"Class=A; A.cls", "Class=A; B.cls"},
+       [&](const TempDir& d) {
+         WriteFile(d / "A.cls", ok);
+         WriteFile(d / "B.cls", ok);
+       },
+       kPages,
+       "@/out/A.htm: warning: class \"A\" and class \"A\" are written to the same file"},
+      {"members of two classes",
+       {"Class=A; A.cls", "Class=B; B.cls"},
+       [&](const TempDir& d) {
+         WriteFile(d / "A.cls", ok);
+         WriteFile(d / "B.cls", ClassText("B", Subs({"M"})));
+       },
+       "#StartMember\nmember $Name%\n",
+       "@/out/M.htm: warning: member \"M\" of class \"A\" and member \"M\" of class \"B\" are written to the same "
+       "file, one after the other"},
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,6 +76,32 @@ std::string CReferenceIndex::AnchorOf(ReferenceKind kind, std::string_view name)
   return std::string(kPrefix[static_cast<int>(kind)]) + AnchorText(name);
 }
 
+// The name of the first class (in the project's order) of a class file.
+// The classes are found through their files' hashes, so that no copy of
+// every path is kept while the index is made.
+class CReferenceIndex::ClassFiles {
+ public:
+  explicit ClassFiles(std::shared_ptr<NClasses> classes) : classes_(std::move(classes)) {
+    first_.reserve(static_cast<size_t>(classes_->Count()));
+    int32_t place = 0;
+    for (const auto& clss : *classes_) first_.emplace(std::hash<std::string>{}(clss->File()), ++place);
+  }
+  // Empty when no class has that file.
+  std::string NameOf(const std::string& file) const {
+    auto first = first_.find(std::hash<std::string>{}(file));
+    if (first == first_.end()) return {};
+    if (auto clss = classes_->Item(first->second); clss && clss->File() == file) return clss->Name();
+    // Another file of the same hash came first: looked for in order.
+    for (const auto& clss : *classes_)
+      if (clss->File() == file) return clss->Name();
+    return {};
+  }
+
+ private:
+  std::shared_ptr<NClasses> classes_;
+  std::unordered_map<size_t, int32_t> first_;  // hash of a file -> the first class (1-based) of a file of that hash
+};
+
 namespace {
 
 // A collection the walk has read already is taken as it is: reading it
@@ -101,29 +127,57 @@ void CReferenceIndex::Read() {
 
   auto classes = project_->Classes();
   ReadOnce(classes);
-  for (const auto& clss : *classes) {
-    clss->Refresh();
-    classFiles_.emplace(clss->File(), clss->Name());
-  }
-  if (groups_.classes) AddEntries(ReferenceKind::Class, claims, who);
+  for (const auto& clss : *classes) clss->Refresh();
+  const ClassFiles classFiles(classes);
+  if (groups_.classes) AddEntries(ReferenceKind::Class, classFiles, claims, who);
   if (groups_.structures) {
     ReadOnce(project_->Structures());
-    AddEntries(ReferenceKind::Structure, claims, who);
+    AddEntries(ReferenceKind::Structure, classFiles, claims, who);
   }
   if (groups_.enums) {
     ReadOnce(project_->Enums());
-    AddEntries(ReferenceKind::Enum, claims, who);
+    AddEntries(ReferenceKind::Enum, classFiles, claims, who);
   }
   if (layout_.project.claims && !layout_.project.claimsAtStart)
     indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
+  IndexNames();
+}
+
+void CReferenceIndex::IndexNames() {
+  // Folded first, all into folded_ (sized once: folding keeps the byte
+  // length), and only then viewed, so that folded_ never moves under a view.
+  struct Key {
+    size_t at, size;
+    const ReferenceEntry* entry;
+  };
+  std::vector<const ReferenceEntry*> sorted[3];
+  size_t total = 0;
   for (int g = 0; g < 3; ++g) {
-    for (const ReferenceEntry& entry : entries_[g]) byName_[g].emplace(text::Fold(entry.name), &entry);
-    for (const ReferenceEntry* entry : Sorted(static_cast<ReferenceKind>(g)))
-      if (!entry->declaringClass.empty()) declared_[g][text::Fold(entry->declaringClass)].push_back(entry);
+    sorted[g] = Sorted(static_cast<ReferenceKind>(g));
+    for (const ReferenceEntry& entry : entries_[g]) total += entry.name.size() + entry.declaringClass.size();
+  }
+  folded_.reserve(total);
+  auto add = [this](std::vector<Key>& to, std::string_view name, const ReferenceEntry* entry) {
+    const size_t at = folded_.size();
+    folded_ += text::Fold(name);
+    to.push_back(Key{at, folded_.size() - at, entry});
+  };
+  std::vector<Key> names[3], declaring[3];
+  for (int g = 0; g < 3; ++g) {
+    names[g].reserve(entries_[g].size());
+    for (const ReferenceEntry& entry : entries_[g]) add(names[g], entry.name, &entry);
+    for (const ReferenceEntry* entry : sorted[g])
+      if (!entry->declaringClass.empty()) add(declaring[g], entry->declaringClass, entry);
+  }
+  const std::string_view all(folded_);
+  for (int g = 0; g < 3; ++g) {
+    byName_[g].reserve(names[g].size());
+    for (const Key& key : names[g]) byName_[g].emplace(all.substr(key.at, key.size), key.entry);
+    for (const Key& key : declaring[g]) declared_[g][all.substr(key.at, key.size)].push_back(key.entry);
   }
 }
 
-void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_t& who) {
+void CReferenceIndex::AddEntries(ReferenceKind kind, const ClassFiles& classFiles, CFileClaims& claims, int64_t& who) {
   const int g = static_cast<int>(kind);
   const ReferenceLayout::Level& group = layout_.groups[g];
   const int64_t groupWho = ++who;
@@ -139,14 +193,13 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, CFileClaims& claims, int64_
     entry.kind = kind;
     entry.ordinal = static_cast<int32_t>(entries_[g].size()) + 1;
     entry.name = name;
-    entry.anchor = AnchorOf(kind, name);
     entry.object = object;
     std::string own = name;
     if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
     entry.ownsFile = layout_.items[g].fileHead || groupFile.empty();
     entry.file = entry.ownsFile ? OutputFileName(own, extension_) : groupFile;
-    if (auto declaring = classFiles_.find(source); !source.empty() && declaring != classFiles_.end())
-      entry.declaringClass = declaring->second;
+    if (!entry.ownsFile) entry.anchor = AnchorOf(kind, name);
+    if (!source.empty()) entry.declaringClass = classFiles.NameOf(source);
     entries_[g].push_back(std::move(entry));
   };
   // Reserved whole: a vector grown by doubling keeps up to half again as much room.

@@ -22,7 +22,7 @@ class CModelObject;
 class CProject;
 class CTemplateSections;
 
-enum class ReferenceKind { Class = 0, Structure = 1, Enum = 2 };
+enum class ReferenceKind : uint8_t { Class = 0, Structure = 1, Enum = 2 };
 
 // Where the template's sections write, level by level: whether a level's
 // items claim a file of their own name and whether their first section
@@ -42,11 +42,11 @@ ReferenceLayout LayoutOf(const CTemplateSections& sections);
 
 struct ReferenceEntry {
   ReferenceKind kind = ReferenceKind::Class;
-  int32_t ordinal = 0;  // 1-based, in walk order among its kind
+  bool ownsFile = false;  // the file is its own page: links need no anchor
+  int32_t ordinal = 0;    // 1-based, in walk order among its kind
   std::string name;
   std::string file;            // the output file its Start section writes into, with extension
-  std::string anchor;          // its fragment identifier in that file
-  bool ownsFile = false;       // the file is its own page: links need no anchor
+  std::string anchor;          // its fragment identifier in that file; empty when it owns the file
   std::string declaringClass;  // structures and enumerations: the class whose file declares it
   std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
 };
@@ -84,8 +84,12 @@ class CReferenceIndex {
 
  private:
   CReferenceIndex& Built();
+  // The first class of each class file, while the entries are made.
+  class ClassFiles;
   void Read();
-  void AddEntries(ReferenceKind kind, CFileClaims& claims, int64_t& who);
+  void AddEntries(ReferenceKind kind, const ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
+  // Fills byName_ and declared_, their keys kept in folded_.
+  void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
 
   ReferenceGroups groups_;
@@ -97,10 +101,12 @@ class CReferenceIndex {
   std::string libraryName_;
   std::string indexFile_;
   std::vector<ReferenceEntry> entries_[3];
-  std::unordered_map<std::string, std::string> classFiles_;  // class file -> its first class's name
-  // Folded name -> first entry of that name; folded class name -> what it declares.
-  std::unordered_map<std::string, const ReferenceEntry*> byName_[3];
-  std::unordered_map<std::string, std::vector<const ReferenceEntry*>> declared_[3];
+  // Folded name -> first entry of that name; folded class name -> what it
+  // declares. The keys are views into folded_, which holds each folded
+  // name once, one after the other.
+  std::string folded_;
+  std::unordered_map<std::string_view, const ReferenceEntry*> byName_[3];
+  std::unordered_map<std::string_view, std::vector<const ReferenceEntry*>> declared_[3];
 };
 
 }  // namespace quorvex

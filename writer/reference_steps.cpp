@@ -97,7 +97,7 @@ bool CTemplateWriter::Hasection(std::string_view section) const {
 void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CModelObject* obj) {
   for (const CompiledStep::Named& named : StepOf(section).named) {
     if (named.lines->Count() == 0) continue;
-    const std::string path = PathTools::CombinePath(options_.outputFolder, named.safeName);
+    const std::string& path = named.path;
     if (named.marker) {  // the folder's own mark stays as it is
       Lose(section, path, "the output folder's marker file is not written by a template");
       continue;
@@ -126,7 +126,7 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
         Lose(section, path, reason);
         continue;
       }
-      if (startedFiles_.insert(path).second) summary_.files.push_back(path);
+      MarkStarted(path);
     }
     if (!out->IsOpen()) {
       Lose(section, path, "the file could not be opened");
@@ -146,9 +146,14 @@ void CTemplateWriter::CloseNamedFiles() {
 
 void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const CRunObject& view,
                                   const std::string& name, const char* kind) {
-  // A listed item routes like the walk's items but leaves the walk's state alone.
-  const auto files = mLevelFiles;
-  const auto items = items_;
+  // A listed item routes like the walk's items but leaves the walk's state
+  // alone. It changes only its own level's file and item (BeginItem sets
+  // all of the item that a section reads) and the positions; they are moved
+  // aside and back rather than copied with the other levels'.
+  if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
+  const size_t slot = static_cast<size_t>(level - 1);
+  std::string file = std::move(mLevelFiles[slot]);
+  Item item = std::move(items_[slot]);
   const auto positions = positions_;
   BeginItem(level, kind, name);
   try {
@@ -156,8 +161,8 @@ void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const
     WriteNamedFileSections(section, &view);
   } catch (...) {
   }
-  mLevelFiles = files;
-  items_ = items;
+  mLevelFiles[slot] = std::move(file);
+  items_[slot] = std::move(item);
   positions_ = positions;
 }
 

@@ -16,7 +16,21 @@
 namespace quorvex {
 
 CTemplateWriter::CTemplateWriter(ProgressSink& progress, WriterOptions options)
-    : progress_(progress), options_(std::move(options)) {}
+    : progress_(progress), options_(std::move(options)) {
+  OptionsChanged();
+}
+
+void CTemplateWriter::OptionsChanged() {
+  try {
+    extension_ = NormalizeExtension(options_.extension);
+  } catch (...) {
+    extension_ = ".";
+  }
+  sectionOptions_ = OptionsFor(extension_);
+  for (auto& [name, step] : steps_)
+    for (CompiledStep::Named& named : step.named)
+      named.path = PathTools::CombinePath(options_.outputFolder, named.safeName);
+}
 
 CTemplateWriter::~CTemplateWriter() { CloseOutputFile(); }
 
@@ -77,18 +91,15 @@ IRunFolder* CTemplateWriter::Folder() {
 void CTemplateWriter::ResetRun() {
   for (std::string& slot : mLevelFiles) slot.clear();
   summary_ = WriterSummary{};
-  startedFiles_.clear();
+  ownerTexts_.clear();
   items_ = {};
   positions_ = {};
   ordinals_ = {};
-  owners_.clear();
-  claims_.Clear();
-  holders_.clear();
+  claims_.Clear(options_.outputFolder);
   CloseNamedFiles();
   reference_.reset();
   facts_ = RunFacts{};
   // The files the template names itself are there before any item's.
-  holders_[-1] = "a file-named section of the template";
   for (const std::string& file : mTemplate.NamedFiles()) claims_.Hold(file, -1);
   warnedLines_.clear();
   classCursor_ = 0;
@@ -139,13 +150,7 @@ const std::string& CTemplateWriter::LevelFile(int32_t nLevel) const {
   return mLevelFiles[static_cast<size_t>(nLevel - 1)];
 }
 
-std::string CTemplateWriter::Extension() const {
-  try {
-    return NormalizeExtension(options_.extension);
-  } catch (...) {
-    return ".";
-  }
-}
+std::string CTemplateWriter::Extension() const { return extension_; }
 
 bool CTemplateWriter::EscapesValues() const { return options_.escapeMarkup && IsMarkupExtension(Extension()); }
 
@@ -154,7 +159,7 @@ std::shared_ptr<CStringList> CTemplateWriter::GetSectionLines(std::string_view s
 }
 
 const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view section) const {
-  auto it = steps_.find(std::string(section));
+  auto it = steps_.find(section);
   if (it != steps_.end()) return it->second;
   CompiledStep step;
   step.lines = mTemplate.GetSectionLines(section);
@@ -164,6 +169,7 @@ const CTemplateWriter::CompiledStep& CTemplateWriter::StepOf(std::string_view se
   for (CTemplateSections::NamedFileSection& named : mTemplate.GetNamedFileSections(section)) {
     CompiledStep::Named out;
     out.safeName = SafeFileName(named.file);
+    out.path = PathTools::CombinePath(options_.outputFolder, out.safeName);
     out.marker = text::EqualsNoCase(out.safeName, kMarkerFile);
     const size_t dot = named.file.rfind('.');
     const std::string_view file(named.file);
@@ -216,10 +222,9 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
     mLevelFiles[slot] = file;
   }
   if (ownName) CheckOwner(PathFor(file), nLevel);
-  ExpansionOptions options = OptionsFor(Extension());
   std::vector<ExpansionFailure> failures;
   expanded_.Clear();
-  if (!step.section.Expand(obj, options, expanded_, failures)) {
+  if (!step.section.Expand(obj, sectionOptions_, expanded_, failures)) {
     Lose(sSection, PathFor(file), "the section could not be expanded");
     return false;
   }
@@ -239,19 +244,20 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
     currentPath_ = OutputPath(sFile);
     // A file this run has not started yet is made new; one it started is
     // continued (the index page of a project is written at its start and end).
-    const OpenMode mode = startedFiles_.count(currentPath_) ? OpenMode::Continue : OpenMode::Fresh;
+    const CFileClaims::FileUse* known = claims_.FindUse(currentPath_);
+    const OpenMode mode = known && known->started ? OpenMode::Continue : OpenMode::Fresh;
     IRunFolder* folder = Folder();
     if (folder == nullptr) {
       lastError_ = folderError_;
       openFailed_ = true;
       return false;
     }
-    if (!mOutputFile.Open(*folder, OutputFileName(sFile, Extension()), mode, currentPath_, options_.encoding,
+    if (!mOutputFile.Open(*folder, OutputFileName(sFile, extension_), mode, currentPath_, options_.encoding,
                           lastError_)) {
       openFailed_ = true;
       return false;
     }
-    if (startedFiles_.insert(currentPath_).second) summary_.files.push_back(currentPath_);
+    MarkStarted(currentPath_);
   }
   return !openFailed_;  // lastError_ still says why the file could not be opened
 }
@@ -277,7 +283,7 @@ bool CTemplateWriter::CloseOutputFile() {
 }
 
 std::string CTemplateWriter::OutputPath(const std::string& sFile) const {
-  return PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, Extension()));
+  return PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, extension_));
 }
 
 std::string CTemplateWriter::PathFor(const std::string& sFile) const {
@@ -297,29 +303,47 @@ void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::stri
   item.id = ++lastItem_;
   item.kind = kind;
   item.name = name;
+  item.claimed = false;
+  item.claim.clear();
   item.position = ++positions_[static_cast<size_t>(level - 1)];
   for (size_t deeper = static_cast<size_t>(level); deeper < positions_.size(); ++deeper) positions_[deeper] = 0;
 }
 
+bool CTemplateWriter::MarkStarted(const std::string& path) {
+  CFileClaims::FileUse& record = claims_.Use(path);
+  if (record.started) return false;
+  record.started = true;
+  summary_.files.push_back(path);
+  return true;
+}
+
 std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
   if (level < 1 || level > 3) return name;
-  const Item& item = items_[static_cast<size_t>(level - 1)];
+  Item& item = items_[static_cast<size_t>(level - 1)];
   if (item.id == 0) return name;  // a client writing sections without a walk names no items
-  holders_.emplace(item.id, Describe(level));
-  CFileClaims::Claim claim = claims_.Take(name, Extension(), item.id, level);
+  if (item.claimed) return item.claim;
+  CFileClaims::Claim claim = claims_.Take(name, extension_, item.id, level, item.kind);
   if (claim.holder != 0) {
+    const std::string holder = claim.holder < 0 ? std::string("a file-named section of the template")
+                                                : Describe(claim.holderKind, claim.holderLevel, claim.holderName);
     const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(name, Extension()));
-    diagnostics_->Warn(wanted, 0, holders_[claim.holder] + " and " + Describe(level) +
-                                      " would write the same file; " + Describe(level) + " is written to " +
-                                      Quote(OutputFileName(claim.name, Extension())));
+    diagnostics_->Warn(wanted, 0,
+                       holder + " and " + Describe(level) + " would write the same file; " + Describe(level) +
+                           " is written to " + Quote(OutputFileName(claim.name, Extension())));
   }
-  return claim.name;
+  item.claimed = true;
+  item.claim = std::move(claim.name);
+  return item.claim;
+}
+
+std::string CTemplateWriter::Describe(const char* kind, int32_t level, std::string_view name) {
+  if (level == 2) return kind;  // "the list of classes"
+  return std::string(kind) + " " + Quote(name);
 }
 
 std::string CTemplateWriter::Describe(int32_t level) const {
   const Item& item = items_[static_cast<size_t>(level - 1)];
-  if (level == 2) return item.kind;  // "the list of classes"
-  std::string what = std::string(item.kind) + " " + Quote(item.name);
+  std::string what = Describe(item.kind, level, item.name);
   // The named items that hold it: member "M" of class "C".
   for (int32_t l = level - 1; l >= 3; --l) {
     const Item& holder = items_[static_cast<size_t>(l - 1)];
@@ -328,18 +352,39 @@ std::string CTemplateWriter::Describe(int32_t level) const {
   return what;
 }
 
+std::string CTemplateWriter::OwnerText(const std::string& path, const CFileClaims::FileUse& record) const {
+  if (record.nameAt != CFileClaims::kApart)
+    return Describe(record.kind, record.level, std::string_view(path).substr(record.nameAt, record.nameLength));
+  auto text = ownerTexts_.find(path);
+  return text == ownerTexts_.end() ? std::string() : text->second;
+}
+
 void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
   if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
-  const int64_t id = items_[static_cast<size_t>(level - 1)].id;
-  auto owner = owners_.find(path);
-  if (owner == owners_.end()) {
-    owners_.emplace(path, Owner{id, Describe(level)});
+  const Item& item = items_[static_cast<size_t>(level - 1)];
+  CFileClaims::FileUse& record = claims_.Use(path);
+  if (!record.owned) {
+    // Most owners are named by their kind and the name the path holds.
+    record.owned = true;
+    record.id = item.id;
+    record.level = level;
+    record.kind = item.kind;
+    // Level 2 is named by its kind alone; a member or parameter also by its holders.
+    const size_t at = level == 2 ? 0 : level == 3 || level == 1 ? path.rfind(item.name) : std::string::npos;
+    if (at != std::string::npos && (level == 2 || !item.name.empty())) {
+      record.nameAt = static_cast<uint32_t>(at);
+      record.nameLength = level == 2 ? 0 : static_cast<uint32_t>(item.name.size());
+    } else {
+      record.nameAt = CFileClaims::kApart;
+      ownerTexts_[path] = Describe(level);
+    }
     return;
   }
-  if (owner->second.id == id || owner->second.id < 0) return;
-  diagnostics_->Warn(path, 0, owner->second.what + " and " + Describe(level) +
-                                  " are written to the same file, one after the other");
-  owner->second.id = -1;
+  if (record.id == item.id || record.id < 0) return;
+  diagnostics_->Warn(
+      path, 0,
+      OwnerText(path, record) + " and " + Describe(level) + " are written to the same file, one after the other");
+  record.id = -1;
 }
 
 void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
@@ -348,8 +393,8 @@ void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vecto
   for (const ExpansionFailure& failure : failures) {
     const int32_t line = first + failure.index - 1;
     if (!warnedLines_.insert(line).second) continue;
-    diagnostics_->Warn(templateFile_, line, "line written empty in section " + std::string(sSection) + ": " +
-                                                failure.why);
+    diagnostics_->Warn(templateFile_, line,
+                       "line written empty in section " + std::string(sSection) + ": " + failure.why);
   }
 }
 

@@ -39,9 +39,9 @@
 #include "components/string_list.h"
 #include "walker/lib_user.h"
 #include "writer/compiled_section.h"
+#include "writer/file_claims.h"
 #include "writer/output_file.h"
 #include "writer/placeholder_expansion.h"
-#include "writer/file_claims.h"
 #include "writer/progress_sink.h"
 #include "writer/reference_index.h"
 #include "writer/run_object.h"
@@ -73,7 +73,10 @@ class CTemplateWriter : public ILibUser {
 
   // Settings for the sections written from now on (a run takes them from
   // the constructor).
-  void SetOptions(WriterOptions options) { options_ = std::move(options); }
+  void SetOptions(WriterOptions options) {
+    options_ = std::move(options);
+    OptionsChanged();
+  }
   const WriterOptions& Options() const { return options_; }
 
   // Makes the writer, and the walks it makes, add warnings to `sink`
@@ -97,8 +100,7 @@ class CTemplateWriter : public ILibUser {
   SectionKindConstants GetSectionKind(std::string_view sName) const;
   bool ExpandLines(CStringList& lines, const CModelObject* obj) const;
   std::string ExpandLine(std::string_view sLine, const CModelObject* obj) const;
-  bool WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
-                    int32_t nLevel);
+  bool WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName, int32_t nLevel);
   bool WriteLines(const CStringList& lines, const std::string& sFile);
   bool CloseOutputFile();
 
@@ -139,8 +141,8 @@ class CTemplateWriter : public ILibUser {
  private:
   // The three steps of every callback; a failure in one never stops the next.
   using StatusTexts = std::initializer_list<std::pair<StatusBox, std::string>>;
-  void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status,
-                const std::string& sName, int32_t nLevel);
+  void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status, const std::string& sName,
+                int32_t nLevel);
   // The section `section` and its file-named sections for `obj`, seen
   // through the run's properties of the item at `level`.
   void WriteStep(std::string_view section, const CModelObject* obj, const std::string& name, int32_t level);
@@ -170,9 +172,10 @@ class CTemplateWriter : public ILibUser {
   // instead of once per callback.
   struct CompiledStep {
     struct Named {
-      std::string file;      // as the head names it
-      std::string safeName;  // made safe as a file name
-      bool marker = false;   // names the output folder's marker
+      std::string file;                              // as the head names it
+      std::string safeName;                          // made safe as a file name
+      std::string path;                              // safeName in the output folder
+      bool marker = false;                           // names the output folder's marker
       std::string (*escape)(std::string) = nullptr;  // for its extension
       std::shared_ptr<const CStringList> lines;
       CCompiledSection section;  // the lines, compiled
@@ -196,11 +199,12 @@ class CTemplateWriter : public ILibUser {
   void BeginItem(int32_t level, const char* kind, const std::string& name);
   // How warnings name the item of `level`: member "M" of class "C".
   std::string Describe(int32_t level) const;
+  // The same for an item of level 1 to 3 of `kind` and `name`.
+  static std::string Describe(const char* kind, int32_t level, std::string_view name);
   // Warns once per path when a second item writes a file of its own name.
   void CheckOwner(const std::string& path, int32_t level);
   // Warns once per template line about the lines of `sSection` written empty.
-  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
-                      int32_t firstLine = 0);
+  void WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures, int32_t firstLine = 0);
   // Makes `sFile` the current output file, opening it when it is not;
   // false (lastError_ says why) when it cannot be written.
   bool MakeCurrent(const std::string& sFile);
@@ -208,6 +212,8 @@ class CTemplateWriter : public ILibUser {
   bool WriteText(const SectionText& text, const std::string& sFile);
   // The options for values written into a file of extension `ext`.
   ExpansionOptions OptionsFor(std::string_view ext) const;
+  // Works out extension_, sectionOptions_ and the named files' paths from options_.
+  void OptionsChanged();
   // "Class 3 of 10" for the fourth status box.
   std::string ClassProgress(const std::shared_ptr<CClass>& clss);
   // The path a file name starts: the output folder, the name made safe, the extension.
@@ -222,11 +228,19 @@ class CTemplateWriter : public ILibUser {
 
   ProgressSink& progress_;
   WriterOptions options_;
+  // From options_, once per change instead of once per section.
+  std::string extension_;
+  ExpansionOptions sectionOptions_;  // OptionsFor(extension_)
   std::shared_ptr<Diagnostics> diagnostics_ = std::make_shared<Diagnostics>();
 
   CTemplateSections mTemplate;
   // By step name as the callbacks give it; emptied when a template is set.
-  mutable std::unordered_map<std::string, CompiledStep> steps_;
+  // Looked up by the callbacks' names without a copy of them.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  };
+  mutable std::unordered_map<std::string, CompiledStep, NameHash, std::equal_to<>> steps_;
   std::string templateFile_;
   std::set<int32_t> warnedLines_;  // template lines already warned about
   std::array<std::string, 5> mLevelFiles;
@@ -247,7 +261,6 @@ class CTemplateWriter : public ILibUser {
   SectionText expanded_;  // the section being written, its buffers kept from one to the next
 
   WriterSummary summary_;
-  std::set<std::string> startedFiles_;  // the paths in summary_.files, as started
 
   // The item each level writes for now: a number that tells items apart
   // and how warnings name it.
@@ -257,23 +270,27 @@ class CTemplateWriter : public ILibUser {
     std::string name;
     int32_t position = 0;  // its place among the items of its list
     int32_t ordinal = 0;   // level 3: the how-manyth of its kind in the run
+    // Levels 1 to 3: the name its first claim gave, which later claims
+    // keep (an item comes back after a listing step, see WriteListed).
+    bool claimed = false;
+    std::string claim;
   };
   std::array<Item, 5> items_;
   std::array<int32_t, 5> positions_{};  // items begun at each level since the level above began one
   std::array<int32_t, 3> ordinals_{};   // classes, structures, enumerations begun in the run
   int64_t lastItem_ = 0;
-  // For each path written from an item's own name, the first such item;
-  // the paths already warned about have `id` -1.
-  struct Owner {
-    int64_t id;
-    std::string what;
-  };
-  std::unordered_map<std::string, Owner> owners_;
-
   // Who writes which file of its own name: items of levels 1 to 3 and the
-  // file-named sections; and what warnings call each holder.
+  // file-named sections; and, for each path this run started or wrote from
+  // an item's own name, whether it was started (it is then in
+  // summary_.files) and the first item that wrote it so.
   CFileClaims claims_;
-  std::unordered_map<int64_t, std::string> holders_;
+  // The first writers that are not named by their kind and name alone (a
+  // member's description names its class), by path.
+  std::unordered_map<std::string, std::string> ownerTexts_;
+  // Records `path` as started; false when it was already.
+  bool MarkStarted(const std::string& path);
+  // How warnings name the first writer of `path`.
+  std::string OwnerText(const std::string& path, const CFileClaims::FileUse& use) const;
   std::map<std::string, std::unique_ptr<COutputFile>> namedOutputs_;  // path -> file
   RunGroups groups_;
   RunFacts facts_;

@@ -1,0 +1,53 @@
+#include "model/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+using namespace quorvex;
+
+namespace {
+
+using quorvex_test::TempDir;
+using quorvex_test::WriteFile;
+
+// The file keeps only the modules of its module lines, yet Value still
+// finds every line as it is written, the module lines' keys included.
+TEST(ProjectFile, ValuesAndModulesOfOneReading) {
+  TempDir dir;
+  WriteFile(dir / "P.vbp",
+            "Type=OleDll\r\n"
+            "Class=CA; CA.cls\r\n"
+            "Module=MA; MA.bas\r\n"
+            "class=CB; CB.cls\r\n"
+            "UserControl=Ctl.ctl\r\n"
+            "Title=\"First\"\r\n"
+            "Title=\"Second\"\r\n"
+            "ClassName=  spaced  \r\n"
+            "Name=\"Lib\"\r\n");
+  ProjectFile file;
+  ASSERT_TRUE(file.Load(dir / "P.vbp"));
+  std::vector<std::string> modules;
+  for (const ProjectModule& m : file.Modules())
+    modules.push_back(std::string(KindName(m.kind)) + ":" + m.name + ":" + m.written + ":" + std::to_string(m.line));
+  EXPECT_EQ(modules, (std::vector<std::string>{"Class:CA:CA.cls:2", "Module:MA:MA.bas:3", "Class:CB:CB.cls:4",
+                                               "UserControl::Ctl.ctl:5"}));
+  const std::vector<std::pair<std::string, std::optional<std::string>>> values = {
+      {"Type", "OleDll"},      {"title", "\"First\""},         {"ClassName", "spaced"},
+      {"Class", "CA; CA.cls"}, {"MODULE", "MA; MA.bas"},       {"UserControl", "Ctl.ctl"},
+      {"Name", "\"Lib\""},     {"PropertyPage", std::nullopt}, {"Titl", std::nullopt},
+  };
+  for (const auto& [key, value] : values) EXPECT_EQ(file.Value(key), value) << key;
+}
+
+TEST(ProjectFile, AFileThatCannotBeReadHoldsNothing) {
+  TempDir dir;
+  ProjectFile file;
+  std::string why;
+  EXPECT_FALSE(file.Load(dir / "none.vbp", &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_TRUE(file.Modules().empty());
+  EXPECT_EQ(file.Value("Type"), std::nullopt);
+}
+
+}  // namespace
