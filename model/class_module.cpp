@@ -9,6 +9,7 @@
 #include "components/text.h"
 #include "model/conditional_compilation.h"
 #include "model/doc_comment.h"
+#include "model/header_ahead.h"
 #include "model/member.h"
 #include "model/module_source.h"
 #include "model/module_header.h"
@@ -139,15 +140,25 @@ InstancingConstants InstancingOf(const ModuleHeader& h) {
 // (after the form description of a control, page or document, whose name is
 // its VB_Name). A file that cannot be read, or whose head names no module,
 // costs the class its content; the user is told at the project's line.
-void CClass::ReadHeader() {
+HeadReading CClass::ReadHead() const {
+  HeadReading read;
   decoding::TextLines lines;
-  std::string why;
   // A form description has no bound on its length, so such a file is read whole.
-  const bool ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file_, 20, &why) : lines.Load(file_, &why);
+  read.ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file_, 20, &read.why) : lines.Load(file_, &read.why);
+  read.header = ReadModuleHeader(lines);
+  return read;
+}
+
+void CClass::ReadHeader() {
+  const auto project = project_.lock();
+  std::optional<HeadReading> ahead = project ? project->TakeHead(*this) : std::nullopt;
+  const HeadReading read = ahead ? std::move(*ahead) : ReadHead();
+  const bool ok = read.ok;
+  const std::string& why = read.why;
+  const ModuleHeader& header = read.header;
   if (!ok && diagnostics_)
     diagnostics_->Warn(ProjectFileName(), projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
                                                        Quote(name_) + " is not documented");
-  const ModuleHeader header = ReadModuleHeader(lines);
   line_ = header.nameLine;
   if (header.described) description_ = header.description;  // kept when the line is gone
   if (kind_ == ProjectModule::Kind::Class)
@@ -220,6 +231,8 @@ void NClasses::LoadItems() {
     Append(std::move(item));
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");
+  // The walk refreshes the classes in this order: their heads are read ahead.
+  if (project->HoldsReadings()) project->ReadHeadsAhead({begin(), end()});
 }
 
 }  // namespace quorvex

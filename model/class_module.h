@@ -14,6 +14,7 @@ namespace quorvex {
 
 class CProject;
 class ModuleSource;
+struct HeadReading;
 class NMembers;
 struct CompileContext;
 
@@ -66,6 +67,9 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // The class file as VB compiles it, read once while the project holds its
   // readings (see CProject::HoldReadings); nullptr when it cannot be read.
   QUORVEX_HIDDEN std::shared_ptr<const ModuleSource> Source() const;
+  // Reads the head of the class file (a form description's file whole).
+  // Only reads the file's name and kind, so a read-ahead thread may call it.
+  QUORVEX_HIDDEN HeadReading ReadHead() const;
 
  private:
   friend class NClasses;

@@ -8,6 +8,7 @@
 #include "model/block_scan.h"
 #include "model/class_module.h"
 #include "model/enumeration.h"
+#include "model/header_ahead.h"
 #include "model/member.h"
 #include "model/parameter.h"
 #include "model/project_file.h"
@@ -20,6 +21,7 @@ namespace quorvex {
 struct CProject::Held {
   std::optional<std::vector<block_scan::Block>> kinds[2];  // types, enums: found, not yet taken
   std::shared_ptr<const ProjectFile> file;
+  std::unique_ptr<HeaderAhead> heads;
 };
 
 CProject::CProject()
@@ -90,6 +92,23 @@ std::shared_ptr<const ProjectFile> CProject::ReadProjectFile(std::string* why) c
   if (!file->Load(file_, why)) return nullptr;
   if (holding_) held_->file = file;
   return file;
+}
+
+void CProject::ReadHeadsAhead(std::vector<std::shared_ptr<CClass>> classes) {
+  held_->heads.reset();
+  if (!holding_ || threads_ < 2 || classes.size() < 2) return;
+  try {
+    held_->heads = std::make_unique<HeaderAhead>(std::move(classes), threads_ - 1);
+  } catch (...) {
+    // Every class reads its own head.
+  }
+}
+
+std::optional<HeadReading> CProject::TakeHead(const CClass& clss) {
+  if (!holding_ || !held_->heads) return std::nullopt;
+  std::optional<HeadReading> read = held_->heads->Take(clss);
+  if (held_->heads->Finished()) held_->heads.reset();  // its threads end
+  return read;
 }
 
 void CProject::CleanUp() {

@@ -12,11 +12,13 @@
 
 namespace quorvex {
 
+class CClass;
 class NClasses;
 class NStructures;
 class NEnums;
 class SourceCache;
 class ProjectFile;
+struct HeadReading;
 namespace block_scan {
 struct Block;
 }
@@ -110,6 +112,11 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // The project file read (once while readings are held); nullptr, and
   // `why` says why, when it cannot be read.
   QUORVEX_HIDDEN std::shared_ptr<const ProjectFile> ReadProjectFile(std::string* why = nullptr) const;
+  // While readings are held with threads, the heads of `classes` are read
+  // ahead in this order, and a class's Refresh takes its own (see
+  // HeaderAhead); nullopt when there is none for it.
+  QUORVEX_HIDDEN void ReadHeadsAhead(std::vector<std::shared_ptr<CClass>> classes);
+  QUORVEX_HIDDEN std::optional<HeadReading> TakeHead(const CClass& clss);
 
  private:
   std::string ReadName() const;
