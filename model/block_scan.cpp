@@ -47,28 +47,45 @@ bool BeginsWith(std::string_view t, std::string_view word) {
   return !t.empty() && (t.front() | 0x20) == (word.front() | 0x20) && text::StartsWithKeyword(t, word);
 }
 
-// True when the line, after `access` (when `t` begins with it, or always
-// when `required`), begins with the head keyword.
-bool HeadAfter(std::string_view line, std::string_view access, bool required, const Keywords& keywords) {
-  std::string_view t = text::TrimLeft(line);
-  if (BeginsWith(t, access))
-    t = text::TrimLeft(t.substr(access.size()));
-  else if (required)
-    return false;
+// The line's text after `access` and the blanks after it, when it begins
+// with `access`; nullopt otherwise.
+std::optional<std::string_view> AfterAccess(std::string_view t, std::string_view access) {
+  if (!BeginsWith(t, access)) return std::nullopt;
+  return text::TrimLeft(t.substr(access.size()));
+}
+
+// True when `t` (after any access keyword) begins with the head keyword.
+bool IsHeadWord(std::string_view t, const Keywords& keywords) {
   if (!BeginsWith(t, keywords.head)) return false;
   // An element or constant named like the keyword, "Type As Long", is no head.
   std::string_view rest = text::TrimLeft(t.substr(keywords.head.size()));
   return !text::StartsWithKeyword(rest, "As") && !rest.starts_with("=");
 }
 
-// False only when no line of the file's bytes can be a head line. UTF-8 and
-// Windows-1252 keep ASCII letters, blanks and line ends as the same bytes,
-// so the bytes are looked at as they are; UTF-16 may always hold one.
-bool MayHoldHead(std::string_view bytes, const Keywords& keywords) {
+// A line's text after "Public" (or the whole line without it) and after
+// "Private", looked at once for every kind of head.
+struct HeadText {
+  std::string_view pub;
+  std::optional<std::string_view> priv;
+
+  HeadText(std::string_view line, bool withPrivate) {
+    const std::string_view t = text::TrimLeft(line);
+    pub = AfterAccess(t, "Public").value_or(t);
+    if (withPrivate) priv = AfterAccess(t, "Private");
+  }
+};
+
+// False only when no line of the file's bytes can be a head line of any of
+// `kinds`. UTF-8 and Windows-1252 keep ASCII letters, blanks and line ends
+// as the same bytes, so the bytes are looked at as they are; UTF-16 may
+// always hold one.
+bool MayHoldHead(std::string_view bytes, const std::vector<Keywords>& kinds) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
   for (size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
     const size_t end = decoding::FindLineEnd(bytes, start);
-    if (IsHeadLine(bytes.substr(start, end - start), keywords)) return true;
+    const HeadText head(bytes.substr(start, end - start), false);
+    for (const Keywords& keywords : kinds)
+      if (IsHeadWord(head.pub, keywords)) return true;
     start = end + 1;
   }
   return false;
@@ -88,10 +105,13 @@ void BlockLines::Reserve(size_t items, size_t bytes) {
   text_.reserve(bytes);
 }
 
-bool IsHeadLine(std::string_view line, const Keywords& keywords) { return HeadAfter(line, "Public", false, keywords); }
+bool IsHeadLine(std::string_view line, const Keywords& keywords) {
+  return IsHeadWord(HeadText(line, false).pub, keywords);
+}
 
 bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords) {
-  return HeadAfter(line, "Private", true, keywords);
+  const auto after = AfterAccess(text::TrimLeft(line), "Private");
+  return after && IsHeadWord(*after, keywords);
 }
 
 bool IsEndLine(std::string_view line, const Keywords& keywords) {
@@ -110,38 +130,39 @@ std::string_view HeadName(std::string_view line, const Keywords& keywords) {
   return t;
 }
 
+// Each kind is looked for on its own: from a head line, the first end line
+// after it closes the block, and a further head line before that means the
+// first has none (the further one is a head again). All kinds go through
+// the lines together, so a line is trimmed and its access keyword read once.
+void ScanModule(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds,
+                bool withPrivate, const MakeKindItem& make) {
+  struct Open {
+    size_t head;
+    bool isPublic;
+  };
+  std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
+  std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block
+  for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
+    const std::string_view line = lines[i];
+    const HeadText head(line, withPrivate);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      if (open[k] && IsEndLine(line, kinds[k])) {
+        if (!defTypes) defTypes = NeededDefTypes(lines);
+        const Open& o = *open[k];
+        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), file,
+                      static_cast<int32_t>(o.head + 1), *defTypes, o.isPublic});
+        open[k].reset();
+        continue;
+      }
+      const bool isPublic = IsHeadWord(head.pub, kinds[k]);
+      if (isPublic || (head.priv && IsHeadWord(*head.priv, kinds[k]))) open[k] = Open{i, isPublic};
+    }
+  }
+}
+
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make) {
-  const size_t count = lines.Count();
-  auto isHead = [&](std::string_view line, bool& isPublic) {
-    isPublic = IsHeadLine(line, keywords);
-    return isPublic || (withPrivate && IsPrivateHeadLine(line, keywords));
-  };
-  std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block
-  for (size_t i = lines.Header().codeStart; i < count; ++i) {
-    std::string_view line = lines[i];
-    bool isPublic = false, nextPublic = false;
-    if (!isHead(line, isPublic)) continue;
-    // The end line is the first one after the head. A further head line
-    // before it means this head has none; the scan goes on at that line, so
-    // every line is looked at a bounded number of times.
-    size_t j = i + 1;
-    bool ended = false;
-    for (; j < count; ++j) {
-      std::string_view next = lines[j];
-      if (IsEndLine(next, keywords)) {
-        ended = true;
-        break;
-      }
-      if (isHead(next, nextPublic)) break;
-    }
-    if (ended) {
-      if (!defTypes) defTypes = NeededDefTypes(lines);
-      make(Block{std::string(HeadName(line, keywords)), ItemLines(lines, i, j), file, static_cast<int32_t>(i + 1),
-                 *defTypes, isPublic});
-    }
-    i = ended ? j : j - 1;
-  }
+  ScanModule(lines, file, {keywords}, withPrivate, [&make](size_t, Block block) { make(std::move(block)); });
 }
 
 namespace {
@@ -159,15 +180,12 @@ FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
   decoding::ReadFileBytes(cls.File(), bytes);
   // A file in which no line can be a head line has no block: it is not
   // decoded or split at all.
-  bool may = false;
-  for (const Keywords& keywords : kinds) may = may || MayHoldHead(bytes, keywords);
-  if (!may) return out;
+  if (!MayHoldHead(bytes, kinds)) return out;
   out.warnings.emplace(cls.Compile());
   ModuleSource lines;
   lines.LoadBytes(std::move(bytes), cls.File(), out.warnings->Context());
   if (!lines.Header().exposed) return out;
-  for (size_t k = 0; k < kinds.size(); ++k)
-    ScanModule(lines, cls.File(), kinds[k], false, [&](Block block) { out.found[k].push_back(std::move(block)); });
+  ScanModule(lines, cls.File(), kinds, false, [&](size_t k, Block block) { out.found[k].push_back(std::move(block)); });
   return out;
 }
 

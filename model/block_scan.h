@@ -73,10 +73,11 @@ struct Block {
   std::string file;
   int32_t line = 0;
   std::shared_ptr<const vb_types::DefTypes> defTypes;
-  bool isPublic = true;  // false for a "Private" head
+  bool isPublic = true;           // false for a "Private" head
   std::shared_ptr<CClass> owner;  // nullptr for a standard module
 };
-using MakeItem = std::function<void(Block block)>;  // for ScanModule
+using MakeItem = std::function<void(Block block)>;                   // for ScanModule
+using MakeKindItem = std::function<void(size_t kind, Block block)>;  // the same, with the kind's index
 
 // True when `line` is a public head line: at any indentation, "Public" or
 // no access keyword, then the head keyword, ending at a word end.
@@ -111,6 +112,9 @@ void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vecto
 // hands over the blocks of "Private" heads.
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make);
+// The same for several kinds at once: `make` is told the index of the kind.
+void ScanModule(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds,
+                bool withPrivate, const MakeKindItem& make);
 
 }  // namespace block_scan
 
