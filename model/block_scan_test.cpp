@@ -91,6 +91,27 @@ TEST(BlockScan, AHeadWithoutEndGivesNothingAndTheNextHeadIsStillFound) {
   EXPECT_EQ(whole->Elements()->Item(1)->Name(), "kept");
 }
 
+// Both kinds found in one pass (as while a walk holds its readings) give
+// what each kind's own pass gives: an unfinished head of one kind does not
+// end at a head of the other, whose block lies inside it.
+TEST(BlockScan, BothKindsInOnePassKeepEachKindsOwnBlocks) {
+  const std::string text = ClassText("C1", {"Public Type Outer", "  a As Long", "Public Enum Inner", "  x = 1",
+                                             "End Enum", "  b As Long", "End Type", "Public Enum Open", "  y = 2",
+                                             "Public Type Later", "  c As Long", "End Type", "  z = 3", "End Enum"});
+  Project separate({{"C1", text}});
+  const Names structures = StructureNames(separate), enums = EnumNames(separate);
+  EXPECT_EQ(structures, (Names{"Outer", "Later"}));
+  EXPECT_EQ(enums, (Names{"Inner", "Open"}));
+  Project together({{"C1", text}});
+  together.project->HoldReadings(true);
+  EXPECT_EQ(EnumNames(together), enums);
+  EXPECT_EQ(StructureNames(together), structures);
+  auto outer = together.project->Structures()->Item(1);
+  ASSERT_NE(outer, nullptr);
+  outer->Elements()->Refresh();
+  EXPECT_EQ(outer->Elements()->Count(), 5);  // its own two lines and the enumeration's three between them
+}
+
 // Only exposed modules give structures and enumerations, as the type
 // library holds them; a module's code begins below its attribute lines.
 TEST(BlockScan, OnlyExposedModulesAreScannedFromTheirCode) {
