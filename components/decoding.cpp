@@ -293,18 +293,6 @@ void TextLines::DecodeText() {
   ForEachLine(text_, [&](std::string_view line) { lines_.push_back(line); });
 }
 
-bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii) {
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
-  // No byte outside ASCII folds to an ASCII letter, so the text's own
-  // comparison works on the bytes of either encoding.
-  auto at = [&](size_t start) { return start <= bytes.size() && text::StartsWithNoCase(bytes.substr(start), ascii); };
-  if (at(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0)) return true;
-  // Every line but the first begins after a line feed or a carriage return.
-  for (size_t i = FindLineEnd(bytes, 0); i < bytes.size(); i = FindLineEnd(bytes, i + 1))
-    if (at(i + 1)) return true;
-  return false;
-}
-
 bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* why) {
   lines_.clear();
   text_.clear();

@@ -18,11 +18,6 @@ std::string ToUtf8(std::string_view bytes);
 // Turns `bytes` into its UTF-8 text where it stands: UTF-8 loses only its
 // mark and is not copied, so a large file is held once.
 void DecodeInPlace(std::string& bytes);
-// False only when no line of the text of `bytes` can begin with the ASCII
-// text `ascii` (letter case ignored). UTF-8 and Windows-1252 keep ASCII
-// characters, line feeds and carriage returns as the same bytes, so the
-// bytes are looked at as they are; UTF-16 with a mark may always hold it.
-bool MayHoldLineStartingWith(std::string_view bytes, std::string_view ascii);
 
 // The whole content of a regular file (or a link to one); false when it
 // cannot be read, and then `why`, when given, says why in a few words ("no

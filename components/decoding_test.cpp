@@ -120,29 +120,6 @@ TEST(Decoding, OneTextLinesServesFileAfterFile) {
   EXPECT_EQ(lines.Count(), 0u);
 }
 
-TEST(Decoding, MayHoldLineStartingWithAnswersNoOnlyWhenNoLineCan) {
-  struct Case {
-    std::string bytes;
-    bool may;
-  };
-  const Case cases[] = {
-      {"Public Type Pt", true},
-      {"x\r\nPUBLIC TYPE Pt\r\n", true},
-      {"x\rpublic type Pt", true},                 // a lone carriage return ends a line too
-      {"x\npublic type", true},
-      {"\xEF\xBB\xBF" "Public Type Pt", true},    // after a UTF-8 mark
-      {"Gr\xF6\xDF" "e\r\nPublic Type Pt", true},  // Windows-1252 before it
-      {"  Public Type Pt\r\n", false},            // indented: no head line
-      {"x = 1 ' Public Type\r\n", false},         // not at a line start
-      {"Private Type Pt\r\n", false},
-      {"x\r\nPublic Typ", false},
-      {"", false},
-      {std::string("\xFF\xFE" "x\0", 4), true},  // UTF-16 is never looked at as bytes
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(decoding::MayHoldLineStartingWith(c.bytes, "Public Type"), c.may) << c.bytes;
-}
-
 TEST(Decoding, Utf16LinesAreSplitAfterDecoding) {
   std::string bytes("\xFF\xFE" "a\0\r\0\n\0b\0", 10);
   EXPECT_EQ(Lines(bytes), (V{"a", "b"}));
