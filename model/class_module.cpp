@@ -192,6 +192,8 @@ const std::array<Entry, 9> kClassProperties{{
 
 PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProperty(kClassProperties, *this, name); }
 
+const PropertyTable* CClass::Properties() const { return TableOf(kClassProperties); }
+
 // One class per "Class=<name>; <file>" line of the project file and one per
 // "UserControl=", "PropertyPage=" and "UserDocument=" line, in file order;
 // a class line without ";" names no file and is passed over.

@@ -60,6 +60,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::string Comment() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
   // What decides the module's conditional compilation branches (the project's CondComp=
   // constants); the readers of the module's code use it.

@@ -49,13 +49,18 @@ std::shared_ptr<CEnum> CConstant::Enum() const {
   return enumeration && enumeration->Class() ? enumeration : nullptr;
 }
 
-PropertyValue CEnum::GetProperty(std::string_view name) const {
-  static const std::array<PropertyEntry<CEnum>, 2> table = {{
-      {"Constants", [](const CEnum& e) -> PropertyValue { return ObjectValue(e.Constants()); }},
-      {"Name", [](const CEnum& e) -> PropertyValue { return e.Name(); }},
-  }};
-  return ReadProperty(table, *this, name);
-}
+namespace {
+
+const std::array<PropertyEntry<CEnum>, 2> kEnumProperties = {{
+    {"Constants", [](const CEnum& e) -> PropertyValue { return ObjectValue(e.Constants()); }},
+    {"Name", [](const CEnum& e) -> PropertyValue { return e.Name(); }},
+}};
+
+}  // namespace
+
+PropertyValue CEnum::GetProperty(std::string_view name) const { return ReadProperty(kEnumProperties, *this, name); }
+
+const PropertyTable* CEnum::Properties() const { return TableOf(kEnumProperties); }
 
 std::string CConstant::Name() const {
   try {
@@ -81,16 +86,21 @@ bool CConstant::Init(const std::string& signature, int32_t value, bool known) {
   return true;
 }
 
-PropertyValue CConstant::GetProperty(std::string_view name) const {
-  static const std::array<PropertyEntry<CConstant>, 5> table = {{
-      {"Signature", [](const CConstant& c) -> PropertyValue { return c.Signature(); }},
-      {"Name", [](const CConstant& c) -> PropertyValue { return c.Name(); }},
-      {"Value", [](const CConstant& c) -> PropertyValue { return c.Value(); }},
-      {"ValueText", [](const CConstant& c) -> PropertyValue { return c.ValueText(); }},
-      {"ValueKnown", [](const CConstant& c) -> PropertyValue { return c.ValueKnown(); }},
-  }};
-  return ReadProperty(table, *this, name);
-}
+namespace {
+
+const std::array<PropertyEntry<CConstant>, 5> kConstantProperties = {{
+    {"Signature", [](const CConstant& c) -> PropertyValue { return c.Signature(); }},
+    {"Name", [](const CConstant& c) -> PropertyValue { return c.Name(); }},
+    {"Value", [](const CConstant& c) -> PropertyValue { return c.Value(); }},
+    {"ValueText", [](const CConstant& c) -> PropertyValue { return c.ValueText(); }},
+    {"ValueKnown", [](const CConstant& c) -> PropertyValue { return c.ValueKnown(); }},
+}};
+
+}  // namespace
+
+PropertyValue CConstant::GetProperty(std::string_view name) const { return ReadProperty(kConstantProperties, *this, name); }
+
+const PropertyTable* CConstant::Properties() const { return TableOf(kConstantProperties); }
 
 bool NEnums::HoldsReadings() const {
   auto project = Parent();

@@ -38,6 +38,7 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   std::shared_ptr<CClass> Class() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
  private:
   friend class NEnums;
@@ -80,6 +81,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
  private:
   friend class NConstants;

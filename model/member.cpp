@@ -120,4 +120,6 @@ const std::array<Entry, 9> kMemberProperties{{
 
 PropertyValue CMember::GetProperty(std::string_view name) const { return ReadProperty(kMemberProperties, *this, name); }
 
+const PropertyTable* CMember::Properties() const { return TableOf(kMemberProperties); }
+
 }  // namespace quorvex

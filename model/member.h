@@ -56,6 +56,7 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::string Comment() const { return comment_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
  private:
   friend class NMembers;

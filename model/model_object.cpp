@@ -1,8 +1,14 @@
 #include "model/model_object.h"
 
+#include <atomic>
 #include <type_traits>
 
 namespace quorvex {
+
+PropertyTable::PropertyTable() {
+  static std::atomic<uint32_t> last{0};
+  id_ = ++last;
+}
 
 std::optional<std::string> PropertyText(PropertyValue value) {
   return std::visit(

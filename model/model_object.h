@@ -22,6 +22,33 @@ using PropertyValue = std::variant<std::monostate, std::string, int32_t, bool, P
 // "True"/"False"; nullopt for no value and for objects.
 QUORVEX_EXPORT std::optional<std::string> PropertyText(PropertyValue value);
 
+class CModelObject;
+
+// The property table of one class of objects, seen without the class: a
+// name is found once, and its value then read by its place for every object
+// of the class, without hashing the name again.
+class QUORVEX_EXPORT PropertyTable {
+ public:
+  static constexpr int32_t kNone = -1;     // the class has no property of that name
+  static constexpr int32_t kUnknown = -2;  // the table cannot tell: read by name
+
+  PropertyTable();
+  virtual ~PropertyTable() = default;
+  PropertyTable(const PropertyTable&) = delete;
+  PropertyTable& operator=(const PropertyTable&) = delete;
+
+  // The place of property `name` (letter case ignored), kNone or kUnknown.
+  virtual int32_t Find(std::string_view name) const = 0;
+  // What GetProperty gives for the property at `place` of `object`, which
+  // is one of the objects this table is theirs. Never throws.
+  virtual PropertyValue Read(const CModelObject& object, int32_t place) const = 0;
+  // Tells the tables apart; never 0.
+  uint32_t Id() const { return id_; }
+
+ private:
+  uint32_t id_;
+};
+
 // Base of every model object: a read of any public property by its name,
 // letter case ignored. Templates reach the model through this alone.
 class QUORVEX_EXPORT CModelObject {
@@ -34,6 +61,11 @@ class QUORVEX_EXPORT CModelObject {
 
   // PropertyText(GetProperty(name)).
   std::optional<std::string> GetPropertyText(std::string_view name) const;
+
+  // The table GetProperty reads through, for readers that find a name once
+  // and read it from many objects; nullptr: read by name only. A class that
+  // overrides GetProperty gives its own table here, or nullptr.
+  virtual const PropertyTable* Properties() const { return nullptr; }
 };
 
 }  // namespace quorvex

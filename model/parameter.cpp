@@ -109,6 +109,8 @@ PropertyValue CParameter::GetProperty(std::string_view name) const {
   return ReadProperty(kParameterProperties, *this, name);
 }
 
+const PropertyTable* CParameter::Properties() const { return TableOf(kParameterProperties); }
+
 // One parameter per piece of the list between the parenthesis after the
 // member's name and the one that matches it.
 void NParameters::LoadItems() {

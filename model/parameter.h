@@ -43,6 +43,7 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
  private:
   friend class NParameters;

@@ -236,4 +236,6 @@ PropertyValue CProject::GetProperty(std::string_view name) const {
   return ReadProperty(kProjectProperties, *this, name);
 }
 
+const PropertyTable* CProject::Properties() const { return TableOf(kProjectProperties); }
+
 }  // namespace quorvex

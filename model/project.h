@@ -102,6 +102,7 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   QUORVEX_HIDDEN uint64_t HoldNumber() const { return holdNumber_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
   // The class files read for this project (see HoldReadings).
   QUORVEX_HIDDEN SourceCache& Sources() const { return *sources_; }

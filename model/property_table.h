@@ -152,6 +152,44 @@ class PropertyIndex {
 
 }  // namespace property_table
 
+// One class's table as a PropertyTable: Find answers through the hashed
+// index when every name is ASCII, and kUnknown otherwise.
+template <class T, size_t N>
+class TypedPropertyTable final : public PropertyTable {
+ public:
+  explicit TypedPropertyTable(const std::array<PropertyEntry<T>, N>& entries) : entries_(entries), index_(entries) {}
+
+  bool Covers(const std::array<PropertyEntry<T>, N>& entries) const { return &entries == &entries_; }
+
+  int32_t Find(std::string_view name) const override {
+    if (!index_.Covers(entries_)) return kUnknown;
+    bool answered = false;
+    const PropertyEntry<T>* entry = index_.Find(name, answered);
+    if (!answered) return kUnknown;
+    return entry ? static_cast<int32_t>(entry - entries_.data()) : kNone;
+  }
+
+  PropertyValue Read(const CModelObject& object, int32_t place) const override {
+    try {
+      return entries_[static_cast<size_t>(place)].get(static_cast<const T&>(object));
+    } catch (...) {
+      return std::monostate{};
+    }
+  }
+
+ private:
+  const std::array<PropertyEntry<T>, N>& entries_;
+  property_table::PropertyIndex<PropertyEntry<T>, N> index_;
+};
+
+// The table of a class that reads all its properties through `entries`
+// (ReadProperty below), made once; nullptr for a second table of one class.
+template <class T, size_t N>
+const PropertyTable* TableOf(const std::array<PropertyEntry<T>, N>& entries) {
+  static const TypedPropertyTable<T, N> table(entries);
+  return table.Covers(entries) ? &table : nullptr;
+}
+
 // The value of the entry named `name` (letter case ignored), or monostate
 // when there is none or its getter fails.
 template <class T, class Table>

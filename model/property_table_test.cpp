@@ -92,4 +92,39 @@ TEST(PropertyTable, EveryByteOfANameCounts) {
   }
 }
 
+// A table found by place gives what a read by name gives; a table with a
+// name outside ASCII leaves every name to be read by name.
+struct Thing : CModelObject {
+  PropertyValue GetProperty(std::string_view name) const override { return ReadProperty(kThings, *this, name); }
+  static const std::array<PropertyEntry<Thing>, 4> kThings;
+};
+const std::array<PropertyEntry<Thing>, 4> Thing::kThings{{
+    {"Name", [](const Thing&) -> PropertyValue { return std::string("first"); }},
+    {"NAME", [](const Thing&) -> PropertyValue { return std::string("second"); }},
+    {"Count", [](const Thing&) -> PropertyValue { return int32_t{3}; }},
+    {"Broken", [](const Thing&) -> PropertyValue { throw std::runtime_error("no"); }},
+}};
+
+TEST(PropertyTable, PlacesReadWhatNamesRead) {
+  const Thing thing;
+  const PropertyTable* table = TableOf(Thing::kThings);
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(table->Id(), 0u);
+  for (const char* name : {"name", "NAME", "count", "Broken"}) {
+    const int32_t place = table->Find(name);
+    ASSERT_GE(place, 0) << name;
+    EXPECT_EQ(Text(table->Read(thing, place)), Text(thing.GetProperty(name))) << name;
+  }
+  EXPECT_EQ(table->Find("Nam"), PropertyTable::kNone);
+  EXPECT_EQ(table->Find("N\xC3\xA1me"), PropertyTable::kUnknown);  // left to the read by name
+
+  static const std::array<PropertyEntry<Thing>, 2> wide{{
+      {"Gr\xC3\xB6\xC3\x9F" "e", [](const Thing&) -> PropertyValue { return std::string("size"); }},
+      {"Kind", [](const Thing&) -> PropertyValue { return std::string("kind"); }},
+  }};
+  const TypedPropertyTable<Thing, 2> folded(wide);
+  EXPECT_EQ(folded.Find("Kind"), PropertyTable::kUnknown);
+  EXPECT_NE(folded.Id(), table->Id());
+}
+
 }  // namespace

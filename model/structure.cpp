@@ -40,13 +40,18 @@ std::shared_ptr<CStructure> CElement::Structure() const {
   return structure && structure->Class() ? structure : nullptr;
 }
 
-PropertyValue CStructure::GetProperty(std::string_view name) const {
-  static const std::array<PropertyEntry<CStructure>, 2> table = {{
-      {"Name", [](const CStructure& s) -> PropertyValue { return s.Name(); }},
-      {"Elements", [](const CStructure& s) -> PropertyValue { return ObjectValue(s.Elements()); }},
-  }};
-  return ReadProperty(table, *this, name);
-}
+namespace {
+
+const std::array<PropertyEntry<CStructure>, 2> kStructureProperties = {{
+    {"Name", [](const CStructure& s) -> PropertyValue { return s.Name(); }},
+    {"Elements", [](const CStructure& s) -> PropertyValue { return ObjectValue(s.Elements()); }},
+}};
+
+}  // namespace
+
+PropertyValue CStructure::GetProperty(std::string_view name) const { return ReadProperty(kStructureProperties, *this, name); }
+
+const PropertyTable* CStructure::Properties() const { return TableOf(kStructureProperties); }
 
 std::string CElement::Name() const {
   try {
@@ -70,14 +75,19 @@ bool CElement::Init(const std::string& signature) {
   return true;
 }
 
-PropertyValue CElement::GetProperty(std::string_view name) const {
-  static const std::array<PropertyEntry<CElement>, 3> table = {{
-      {"Signature", [](const CElement& e) -> PropertyValue { return e.Signature(); }},
-      {"Name", [](const CElement& e) -> PropertyValue { return e.Name(); }},
-      {"TypeName", [](const CElement& e) -> PropertyValue { return e.TypeName(); }},
-  }};
-  return ReadProperty(table, *this, name);
-}
+namespace {
+
+const std::array<PropertyEntry<CElement>, 3> kElementProperties = {{
+    {"Signature", [](const CElement& e) -> PropertyValue { return e.Signature(); }},
+    {"Name", [](const CElement& e) -> PropertyValue { return e.Name(); }},
+    {"TypeName", [](const CElement& e) -> PropertyValue { return e.TypeName(); }},
+}};
+
+}  // namespace
+
+PropertyValue CElement::GetProperty(std::string_view name) const { return ReadProperty(kElementProperties, *this, name); }
+
+const PropertyTable* CElement::Properties() const { return TableOf(kElementProperties); }
 
 bool NStructures::HoldsReadings() const {
   auto project = Parent();

@@ -38,6 +38,7 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   std::shared_ptr<CClass> Class() const;
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
  private:
   friend class NStructures;
@@ -73,6 +74,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
 
  private:
   friend class NElements;

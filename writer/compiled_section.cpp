@@ -5,6 +5,7 @@ namespace quorvex {
 CCompiledSection::CCompiledSection(const CStringList& lines) {
   lines_.reserve(static_cast<size_t>(lines.Count()));
   for (const CStringItem& item : lines) lines_.emplace_back(item.Value, &slots_);
+  slots_.Seal();
 }
 
 bool CCompiledSection::Expand(const CModelObject* obj, const ExpansionOptions& options, SectionText& out,
@@ -12,7 +13,7 @@ bool CCompiledSection::Expand(const CModelObject* obj, const ExpansionOptions& o
   try {
     // Per thread: a run may write on several threads, each its own sections.
     thread_local CValueCache cache;
-    cache.Reset(slots_.Count());
+    cache.Reset(slots_);
     std::string why;
     int32_t index = 0;
     for (const CCompiledLine& line : lines_) {

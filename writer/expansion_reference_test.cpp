@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "components/text.h"
 #include "fake_model_object.h"
 #include "model/model_object.h"
+#include "model/property_table.h"
 #include "writer/compiled_line.h"
 #include "writer/compiled_section.h"
 #include "writer/markup_escape.h"
 #include "writer/placeholder_expansion.h"
+#include "writer/run_object.h"
 #include "writer/wildcard.h"
 
 using namespace quorvex;
@@ -353,6 +358,75 @@ TEST(ExpansionReference, CompiledSectionsExpandAsExpandLinesDoes) {
       EXPECT_EQ(gotFailures[i].why, wantFailures[i].why);
     }
   }
+}
+
+// Two classes whose tables hold the same names at other places, one of them
+// a property that gives no value, and a getter that fails.
+struct Alpha : CModelObject {
+  PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
+  std::string name = "alpha";
+};
+struct Beta : CModelObject {
+  PropertyValue GetProperty(std::string_view name) const override;
+  const PropertyTable* Properties() const override;
+};
+const std::array<PropertyEntry<Alpha>, 4> kAlphaTable{{
+    {"Name", [](const Alpha& a) -> PropertyValue { return a.name; }},
+    {"Kind", [](const Alpha&) -> PropertyValue { return int32_t{1}; }},
+    {"Owner", [](const Alpha&) -> PropertyValue { return std::monostate{}; }},
+    {"Broken", [](const Alpha&) -> PropertyValue { throw std::runtime_error("no"); }},
+}};
+const std::array<PropertyEntry<Beta>, 3> kBetaTable{{
+    {"Kind", [](const Beta&) -> PropertyValue { return true; }},
+    {"Broken", [](const Beta&) -> PropertyValue { return std::string("fine"); }},
+    {"Name", [](const Beta&) -> PropertyValue { return std::string("beta"); }},
+}};
+PropertyValue Alpha::GetProperty(std::string_view name) const { return ReadProperty(kAlphaTable, *this, name); }
+const PropertyTable* Alpha::Properties() const { return TableOf(kAlphaTable); }
+PropertyValue Beta::GetProperty(std::string_view name) const { return ReadProperty(kBetaTable, *this, name); }
+const PropertyTable* Beta::Properties() const { return TableOf(kBetaTable); }
+
+// A section read through objects' tables gives what reading by name gives,
+// whichever class the objects of one section alternate between, and so
+// does the run's object over them: a model property that gives no value
+// falls to the run's property of that name.
+TEST(ExpansionReference, SectionsReadThroughEachClassesOwnTable) {
+  CStringList body;
+  for (const char* line : {"$Name% $kind% $NAME%", "$Broken%|$Missing%", "$Owner%/$ItemKind%/$Position%",
+                           "$Kind=1|True?one:other% $N\xC3\xA1me%"})
+    body.Add(line);
+  const CCompiledSection section(body);
+  const Alpha alpha;
+  const Beta beta;
+  const FakeObject fake{{"Name", std::string("fake")}, {"Kind", 1}};
+  RunItem item;
+  item.kind = "parameter";
+  item.owner = "Holder";
+  item.position = 3;
+  const RunFacts facts;
+  const CRunObject runAlpha(&alpha, item, facts), runBeta(&beta, item, facts), runFake(&fake, item, facts);
+  const CRunObject runNothing(nullptr, item, facts);
+  const CModelObject* objects[] = {&alpha, &beta, &runAlpha, &fake, &runBeta, &alpha, &runFake,
+                                   &runNothing, &runAlpha, &beta, nullptr, &runBeta};
+  ExpansionOptions options;
+  for (const CModelObject* object : objects) {
+    SectionText got;
+    std::vector<ExpansionFailure> gotFailures, wantFailures;
+    ASSERT_TRUE(section.Expand(object, options, got, gotFailures));
+    CStringList want = body;
+    ASSERT_TRUE(ExpandLines(want, object, options, &wantFailures));
+    std::string wantText;
+    for (const CStringItem& line : want) wantText += line.Value + "\r\n";
+    EXPECT_EQ(got.text, wantText);
+    EXPECT_EQ(gotFailures.size(), wantFailures.size());
+  }
+  SectionText text;
+  std::vector<ExpansionFailure> failures;
+  ASSERT_TRUE(section.Expand(&runAlpha, options, text, failures));
+  EXPECT_EQ(text.text.substr(0, text.ends[0]), "alpha 1 alpha\r\n");
+  EXPECT_EQ(text.text.substr(text.ends[1], text.ends[2] - text.ends[1]), "Holder/parameter/3\r\n");
+  EXPECT_EQ(failures.size(), 2u);  // a failing getter and a name no table has
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "writer/run_object.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "model/class_module.h"
 #include "model/member.h"
@@ -41,7 +45,64 @@ const std::array<PropertyEntry<CRunObject>, 20> kRunProperties = {{
 
 bool HasType(const std::string& kind) { return kind == "member" || kind == "parameter" || kind == "element"; }
 
+// The run's properties over those of one model class, as GetProperty reads
+// them: a place holds the model's place and the run's, each plus one (0:
+// none), so that a model property that gives no value still falls to the
+// run's property of that name.
+class CRunPropertyTable final : public PropertyTable {
+ public:
+  explicit CRunPropertyTable(const PropertyTable* model) : model_(model) {}
+
+  int32_t Find(std::string_view name) const override {
+    const int32_t model = model_ ? model_->Find(name) : kNone;
+    const int32_t run = TableOf(kRunProperties)->Find(name);
+    if (model == kUnknown || run == kUnknown || model + 1 >= kMostPlaces) return kUnknown;
+    if (model == kNone && run == kNone) return kNone;
+    return (model + 1) | (run + 1) << kRunShift;
+  }
+
+  PropertyValue Read(const CModelObject& object, int32_t place) const override {
+    const auto& run = static_cast<const CRunObject&>(object);
+    const int32_t model = (place & (kMostPlaces - 1)) - 1;
+    const int32_t own = (place >> kRunShift) - 1;
+    if (model >= 0 && model_ && run.Model()) {
+      PropertyValue value = model_->Read(*run.Model(), model);
+      if (!std::holds_alternative<std::monostate>(value)) return value;
+    }
+    return own >= 0 ? TableOf(kRunProperties)->Read(object, own) : PropertyValue{};
+  }
+
+ private:
+  static constexpr int kRunShift = 16;
+  static constexpr int32_t kMostPlaces = int32_t{1} << kRunShift;
+  const PropertyTable* model_;
+};
+
+// One run table per model table, made when first asked for and kept for
+// the process: model tables are few and live as long.
+const PropertyTable* RunTableOver(const PropertyTable* model) {
+  static const CRunPropertyTable bare(nullptr);
+  if (model == nullptr) return &bare;
+  static std::array<std::atomic<const CRunPropertyTable*>, 64> made{};
+  const uint32_t id = model->Id();
+  if (id >= made.size()) return nullptr;  // read by name
+  if (const CRunPropertyTable* table = made[id].load(std::memory_order_acquire)) return table;
+  static std::mutex making;
+  static std::vector<std::unique_ptr<CRunPropertyTable>> kept;
+  const std::lock_guard<std::mutex> lock(making);
+  if (const CRunPropertyTable* table = made[id].load(std::memory_order_relaxed)) return table;
+  kept.push_back(std::make_unique<CRunPropertyTable>(model));
+  made[id].store(kept.back().get(), std::memory_order_release);
+  return kept.back().get();
+}
+
 }  // namespace
+
+CRunObject::CRunObject(const CModelObject* model, const RunItem& item, const RunFacts& facts)
+    : model_(model), item_(item), facts_(facts) {
+  const PropertyTable* own = model ? model->Properties() : nullptr;
+  table_ = model && !own ? nullptr : RunTableOver(own);
+}
 
 PropertyValue CRunObject::GetProperty(std::string_view name) const {
   if (model_) {

@@ -33,10 +33,12 @@ struct RunFacts {
 // output file and encoding), so that no model property is ever hidden.
 class CRunObject : public CModelObject {
  public:
-  CRunObject(const CModelObject* model, const RunItem& item, const RunFacts& facts)
-      : model_(model), item_(item), facts_(facts) {}
+  CRunObject(const CModelObject* model, const RunItem& item, const RunFacts& facts);
 
   PropertyValue GetProperty(std::string_view name) const override;
+  // The run's table over the model's; nullptr when the model has none.
+  const PropertyTable* Properties() const override { return table_; }
+  const CModelObject* Model() const { return model_; }
 
   // The run's properties, read through the table in run_object.cpp.
   std::string ItemKind() const;
@@ -63,6 +65,7 @@ class CRunObject : public CModelObject {
   static std::string EntryLink(const ReferenceEntry& entry);
 
   const CModelObject* model_;
+  const PropertyTable* table_;
   const RunItem& item_;
   const RunFacts& facts_;
   // A section reads the type's link several times (a test, then the link).

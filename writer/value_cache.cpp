@@ -6,9 +6,27 @@ namespace quorvex {
 
 namespace {
 
-std::optional<std::string> ReadText(const CModelObject* obj, std::string_view name) {
+// The property's text through the object's table when it has one, its
+// place in that table found once and kept in `found`.
+std::optional<std::string> ReadText(const CModelObject* obj, std::string_view name, std::atomic<uint64_t>* found) {
   if (obj == nullptr || name.empty()) return std::nullopt;
-  return obj->GetPropertyText(name);
+  const PropertyTable* table = found ? obj->Properties() : nullptr;
+  if (table == nullptr) return obj->GetPropertyText(name);
+  const uint64_t known = found->load(std::memory_order_relaxed);
+  int32_t place = 0;
+  if (known >> 32 == table->Id()) {
+    place = static_cast<int32_t>(static_cast<uint32_t>(known));
+  } else {
+    place = table->Find(name);
+    found->store(uint64_t{table->Id()} << 32 | static_cast<uint32_t>(place), std::memory_order_relaxed);
+  }
+  if (place == PropertyTable::kNone) return std::nullopt;
+  if (place < 0) return obj->GetPropertyText(name);
+  try {
+    return PropertyText(table->Read(*obj, place));
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -17,7 +35,15 @@ uint32_t CNameSlots::SlotOf(std::string_view name) {
   return slots_.emplace(std::string(name), static_cast<uint32_t>(slots_.size())).first->second;
 }
 
-void CValueCache::Reset(size_t count) {
+void CNameSlots::Seal() {
+  sealed_ = slots_.size();
+  found_ = std::make_unique<std::atomic<uint64_t>[]>(sealed_);
+  for (size_t i = 0; i < sealed_; ++i) found_[i].store(0, std::memory_order_relaxed);
+}
+
+void CValueCache::Reset(const CNameSlots& slots) {
+  slots_ = &slots;
+  const size_t count = slots.Count();
   known_.assign(count, 0);
   if (values_.size() < count) values_.resize(count);
 }
@@ -25,11 +51,11 @@ void CValueCache::Reset(size_t count) {
 const std::optional<std::string>& CValueCache::Read(uint32_t slot, const CModelObject* obj, std::string_view name,
                                                     std::optional<std::string>& scratch) {
   if (slot >= known_.size()) {
-    scratch = ReadText(obj, name);
+    scratch = ReadText(obj, name, nullptr);
     return scratch;
   }
   if (!known_[slot]) {
-    values_[slot] = ReadText(obj, name);
+    values_[slot] = ReadText(obj, name, slots_->Found(slot));
     known_[slot] = 1;
   }
   return values_[slot];

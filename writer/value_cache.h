@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +15,26 @@ class CModelObject;
 
 // The property names of a compiled section, each given a slot once, so
 // that one expansion of the section reads each property once however often
-// its lines name it. Names are told apart as written.
+// its lines name it. Names are told apart as written. Each slot also keeps
+// where its name was last found in an object's property table, so that the
+// name is looked up once per table rather than once per read.
 class CNameSlots {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t SlotOf(std::string_view name);
   size_t Count() const { return slots_.size(); }
+  // Makes room for the places found; called once every slot is numbered.
+  void Seal();
+  // The slot's last place found: the table's Id in the upper half, the
+  // place in the lower; 0 when none was found yet. nullptr before Seal.
+  // Threads that expand one section may race on it: each writes what any
+  // other would for the same table.
+  std::atomic<uint64_t>* Found(uint32_t slot) const { return slot < sealed_ ? &found_[slot] : nullptr; }
 
  private:
   std::unordered_map<std::string, uint32_t> slots_;
+  std::unique_ptr<std::atomic<uint64_t>[]> found_;
+  size_t sealed_ = 0;
 };
 
 // The values one expansion has read, by slot. An object's properties do not
@@ -29,14 +42,15 @@ class CNameSlots {
 // the first gave.
 class CValueCache {
  public:
-  // Forgets every value; `count` slots from now on.
-  void Reset(size_t count);
+  // Forgets every value; the slots of `slots` from now on.
+  void Reset(const CNameSlots& slots);
   // The text of property `name` of `obj` (nullopt when it cannot be read),
   // read once per slot; a slot of kNone is read every time into `scratch`.
   const std::optional<std::string>& Read(uint32_t slot, const CModelObject* obj, std::string_view name,
                                          std::optional<std::string>& scratch);
 
  private:
+  const CNameSlots* slots_ = nullptr;
   std::vector<std::optional<std::string>> values_;
   std::vector<char> known_;
 };
