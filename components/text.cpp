@@ -68,9 +68,11 @@ inline bool AsciiStretch(std::string_view a, std::string_view b, size_t& j) {
   return true;
 }
 
-// Whether `s` begins with `prefix`, letter case ignored; `end` as MatchAt
-// gives it.
-bool PrefixAt(std::string_view s, std::string_view prefix, size_t& end) {
+}  // namespace
+
+namespace detail {
+
+bool PrefixNoCase(std::string_view s, std::string_view prefix, size_t& end) {
   size_t j = 0;
   if (!AsciiStretch(s, prefix, j)) return false;
   if (j == prefix.size()) {
@@ -81,7 +83,7 @@ bool PrefixAt(std::string_view s, std::string_view prefix, size_t& end) {
   return MatchAt(s, j, prefix.substr(j), end);
 }
 
-}  // namespace
+}  // namespace detail
 
 char32_t FoldChar(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
@@ -123,17 +125,6 @@ std::string Fold(std::string_view s) {
   return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;  // folding keeps the byte length
-  size_t end = 0;
-  return PrefixAt(a, b, end) && end == a.size();
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  size_t end = 0;
-  return PrefixAt(s, prefix, end);
-}
-
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
   if (from > hay.size()) return npos;
   if (needle.empty()) return from;
@@ -149,11 +140,6 @@ size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
     if (MatchAt(hay, i, needle, end)) return i;
   }
   return npos;
-}
-
-bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
-  size_t end = 0;
-  return PrefixAt(s, keyword, end) && IsWordEnd(s, end);
 }
 
 size_t FindWordNoCase(std::string_view s, std::string_view word, size_t from) {

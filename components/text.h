@@ -40,18 +40,45 @@ char32_t FoldChar(char32_t c);
 // The whole text folded to lower case.
 std::string Fold(std::string_view s);
 
+namespace detail {
+// Whether `s` begins with `prefix`, letter case ignored; `end` is where the
+// prefix ends in `s`.
+bool PrefixNoCase(std::string_view s, std::string_view prefix, size_t& end);
+// False when `s` cannot begin with the non-empty `prefix` as far as sizes
+// and first bytes tell: folding keeps a text's byte length, and two ASCII
+// bytes that differ in more than the case bit never match. Most
+// comparisons end here, without a call.
+inline bool MayBeginWith(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  const auto a = static_cast<unsigned char>(s[0]), b = static_cast<unsigned char>(prefix[0]);
+  return ((a | b) & 0x80) != 0 || (a | 0x20) == (b | 0x20);
+}
+}  // namespace detail
+
 // Letter-case-insensitive comparisons.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  size_t end = 0;
+  return detail::MayBeginWith(a, b) && detail::PrefixNoCase(a, b, end) && end == a.size();
+}
+inline bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  size_t end = 0;
+  return prefix.empty() || (detail::MayBeginWith(s, prefix) && detail::PrefixNoCase(s, prefix, end));
+}
 // The first byte offset at or after `from` where `needle` stands, letter
 // case ignored.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
 
 // True when `s` begins with `keyword` (letter case ignored) and the keyword
 // ends at a word end: a blank or the end of `s` follows it.
-bool StartsWithKeyword(std::string_view s, std::string_view keyword);
 // True when the byte at `pos` is a blank or `pos` is the end of `s`.
 inline bool IsWordEnd(std::string_view s, size_t pos) { return pos >= s.size() || IsBlank(s[pos]); }
+inline bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
+  size_t end = 0;
+  if (!keyword.empty() && !detail::MayBeginWith(s, keyword)) return false;
+  return detail::PrefixNoCase(s, keyword, end) && IsWordEnd(s, end);
+}
 // The byte offset of the first `word` at or after `from` with a blank (space
 // or tab) directly before and after it, letter case ignored; npos if none.
 // Finds the "As" of "x As Long" also when tabs stand around it.

@@ -24,6 +24,7 @@ TEST(Text, CaseInsensitiveEqualityFoldsLatinLettersOnly) {
       {"İ", "ı", false},            {"İ", "i", false},        {"ı", "I", false},  // no pair
       {"Ĳ", "ĳ", true},             {"Ķ", "ķ", true},         // their neighbours pair
       {"abcÄ", "ABCä", true},       {"abcÄ", "ABDä", false},  // ASCII first, then the rest
+      {"Ѐто", "ѐТО", true},  // a pair whose first bytes differ in more than the case bit
   };
   for (const auto& c : cases) EXPECT_EQ(text::EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
