@@ -171,8 +171,7 @@ struct Form {
 };
 
 Form Detect(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF"))
-    return {IsValidUtf8(bytes.substr(3)) ? Encoding::Utf8 : Encoding::Cp1252, 3};
+  if (bytes.starts_with("\xEF\xBB\xBF")) return {IsValidUtf8(bytes.substr(3)) ? Encoding::Utf8 : Encoding::Cp1252, 3};
   if (bytes.starts_with("\xFF\xFE")) return {Encoding::Utf16LE, 2};
   if (bytes.starts_with("\xFE\xFF")) return {Encoding::Utf16BE, 2};
   return {IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252, 0};
@@ -241,16 +240,29 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) 
   out.clear();
   CReadHandle file;
   if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
-  if (!Reserve(out, file.Size())) return Fail(kNoMemory, why);
-  char buffer[65536];
-  std::ptrdiff_t got;
+  const uint64_t size = file.Size();
+  if (size >= out.max_size() || !Reserve(out, size + 1)) return Fail(kNoMemory, why);
+  std::ptrdiff_t got = 0;
   try {
-    while ((got = file.Read(buffer, sizeof buffer)) > 0) {
-      out.append(buffer, static_cast<size_t>(got));
-      // A short read of a regular file is its end once the size it had when
-      // opened is read: no further call to hear so.
-      if (static_cast<size_t>(got) < sizeof buffer && out.size() >= file.Size()) return true;
+    // The size the file had when opened is read straight into `out`, asking
+    // for one byte more: a short read that reaches that size is the end,
+    // with no further call to hear so.
+    const auto want = static_cast<size_t>(size) + 1;
+    out.resize(want);
+    size_t have = 0;
+    while (have < want && (got = file.Read(out.data() + have, want - have)) > 0) {
+      have += static_cast<size_t>(got);
+      if (have == want - 1) break;
     }
+    out.resize(have);
+    if (got < 0) {
+      out.clear();
+      return Fail("read error", why);
+    }
+    if (have < want) return true;  // the end: at the opened size or before it
+    // The file grew since it was opened: read on to its end.
+    char buffer[65536];
+    while ((got = file.Read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(got));
   } catch (const std::bad_alloc&) {  // the file grew beyond what can be held
     out.clear();
     return Fail(kNoMemory, why);

@@ -18,6 +18,14 @@ using namespace quorvex;
 
 namespace {
 
+// A file that says it is empty when opened but has content, as the
+// system's own status files do, is read to its end.
+TEST(Decoding, AFileLargerThanItsOpenedSizeIsReadWhole) {
+  std::string bytes, why;
+  ASSERT_TRUE(decoding::ReadFileBytes("/proc/self/status", bytes, &why)) << why;
+  EXPECT_NE(bytes.find("Name:"), std::string::npos);
+}
+
 TEST(Decoding, AFifoSwappedInAfterTheLookNeverBlocksARead) {
   quorvex_test::TempDir dir;
   const std::string path = dir / "swapped.cls", spare = dir / "spare";

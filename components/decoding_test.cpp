@@ -135,6 +135,14 @@ TEST(Decoding, ReadsOnlyRegularFiles) {
   quorvex_test::WriteFile(dir / "f.cls", std::string("a\0b", 3));
   ASSERT_TRUE(decoding::ReadFileBytes(dir / "f.cls", bytes));
   EXPECT_EQ(bytes, std::string("a\0b", 3));
+  // Whole, at every size around the read's own piece.
+  for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+    std::string content(size, 'x');
+    for (size_t i = 0; i < size; i += 97) content[i] = static_cast<char>('a' + i % 26);
+    quorvex_test::WriteFile(dir / "g.cls", content);
+    ASSERT_TRUE(decoding::ReadFileBytes(dir / "g.cls", bytes)) << size;
+    EXPECT_EQ(bytes, content) << size;
+  }
 }
 
 TEST(Decoding, HeadLinesEqualTheFirstLinesOfTheWholeFile) {

@@ -169,15 +169,13 @@ std::string StringLiteralValue(std::string_view s) {
   s = Trim(s);
   if (s.empty() || s.front() != '"') return std::string(s);
   std::string out;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] != '"') {
-      out.push_back(s[i]);
-    } else if (i + 1 < s.size() && s[i + 1] == '"') {
-      out.push_back('"');
-      ++i;
-    } else {
-      break;
-    }
+  // Runs between quotes go over whole; a doubled quote stands for one.
+  for (size_t i = 1; i < s.size();) {
+    const size_t quote = std::min(s.find('"', i), s.size());
+    out.append(s, i, quote - i);
+    if (quote + 1 >= s.size() || s[quote + 1] != '"') break;
+    out.push_back('"');
+    i = quote + 2;
   }
   return out;
 }

@@ -96,6 +96,25 @@ TEST(Text, CommentsStartAtTheFirstApostropheOutsideLiterals) {
   for (const auto& c : cases) EXPECT_EQ(text::CutComment(c.line), c.kept) << c.line;
 }
 
+TEST(Text, StringLiteralsGiveTheirValue) {
+  struct Case {
+    const char* literal;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"\"Adds an item.\"", "Adds an item."},
+      {"  \"padded\"  ", "padded"},
+      {"\"say \"\"hi\"\"\"", "say \"hi\""},  // a doubled quote is one
+      {"\"\"\"\"", "\""},
+      {"\"\"", ""},
+      {"\"first\" then more", "first"},  // the literal ends at its closing quote
+      {"\"unclosed", "unclosed"},
+      {"\"ends in a quote\"\"", "ends in a quote\""},
+      {"bare words", "bare words"},  // not a literal: the trimmed text
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::StringLiteralValue(c.literal), c.value) << c.literal;
+}
+
 TEST(Text, CountsAndCutsByCharacters) {
   std::string s = "äbc€d";
   EXPECT_EQ(text::CharCount(s), 5u);
