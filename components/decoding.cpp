@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -205,6 +206,41 @@ size_t FindLineEnd(std::string_view text, size_t from) {
   for (; i < n; ++i)
     if (text[i] == '\n' || text[i] == '\r') return i;
   return n;
+}
+
+size_t FindLettersNoCase(std::string_view text, std::string_view letters, size_t from) {
+  const size_t n = text.size(), w = letters.size();
+  if (w == 0) return from <= n ? from : std::string_view::npos;
+  // A letter and its capital differ in the case bit alone, which no other
+  // byte can make equal to a small letter.
+  auto at = [&](size_t i) {
+    for (size_t j = 0; j < w; ++j)
+      if ((static_cast<unsigned char>(text[i + j]) | 0x20) != (static_cast<unsigned char>(letters[j]) | 0x20))
+        return false;
+    return true;
+  };
+  size_t i = from;
+#ifdef __SSE2__
+  // Sixteen places at a time are tested on up to four first letters.
+  const size_t k = std::min<size_t>(w, 4);
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  __m128i wanted[4];
+  for (size_t j = 0; j < k; ++j) wanted[j] = _mm_set1_epi8(static_cast<char>(letters[j] | 0x20));
+  for (; i + 15 + w <= n; i += 16) {
+    int mask = 0xFFFF;
+    for (size_t j = 0; j < k; ++j) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + j));
+      mask &= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), wanted[j]));
+    }
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t hit = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      if (at(hit)) return hit;
+    }
+  }
+#endif
+  for (; i + w <= n; ++i)
+    if (at(i)) return i;
+  return std::string_view::npos;
 }
 
 namespace {

@@ -36,6 +36,12 @@ bool IsValidUtf8(std::string_view bytes);
 // `from`; the size of `text` when there is none.
 size_t FindLineEnd(std::string_view text, size_t from);
 
+// The offset of the first `letters` (ASCII letters only) in `text` at or
+// after `from`, letter case ignored; npos when there is none. The bytes
+// are looked at as they are: in UTF-8 and Windows-1252 an ASCII letter is
+// never part of another character.
+size_t FindLettersNoCase(std::string_view text, std::string_view letters, size_t from);
+
 // Calls `add(line)` for each line of `text`: CRLF, LF and lone CR end a line;
 // a last line without a line end is a line; a final line end adds no line.
 template <class Add>

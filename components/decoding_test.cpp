@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +125,35 @@ TEST(Decoding, OneTextLinesServesFileAfterFile) {
 TEST(Decoding, Utf16LinesAreSplitAfterDecoding) {
   std::string bytes("\xFF\xFE" "a\0\r\0\n\0b\0", 10);
   EXPECT_EQ(Lines(bytes), (V{"a", "b"}));
+}
+
+// Against a plain search, over texts made of the letters searched for in
+// both cases, the bytes one case bit away from them, blanks, line ends
+// and bytes outside ASCII, at every offset around the sixteen-byte steps.
+TEST(Decoding, LettersAreFoundWithLetterCaseIgnored) {
+  const std::string alphabet = "tTyYpPeE@`[{ \n\xC9\xE9nNuUmM";
+  auto plain = [](std::string_view text, std::string_view letters, size_t from) -> size_t {
+    for (size_t i = from; i + letters.size() <= text.size(); ++i) {
+      size_t j = 0;
+      while (j < letters.size() && std::tolower(static_cast<unsigned char>(text[i + j])) ==
+                                       std::tolower(static_cast<unsigned char>(letters[j])) &&
+             static_cast<unsigned char>(text[i + j]) < 0x80)
+        ++j;
+      if (j == letters.size()) return i;
+    }
+    return std::string_view::npos;
+  };
+  std::mt19937 random(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(random() % 70, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    for (std::string_view letters : {"Type", "Enum", "ty", "e", "TypeE"}) {
+      const size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+      ASSERT_EQ(decoding::FindLettersNoCase(text, letters, from), plain(text, letters, from))
+          << text << " / " << letters << " from " << from;
+    }
+  }
+  EXPECT_EQ(decoding::FindLettersNoCase(std::string(40, ' ') + "tYPE", "Type", 0), 40u);
 }
 
 TEST(Decoding, ReadsOnlyRegularFiles) {

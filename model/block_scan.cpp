@@ -79,14 +79,18 @@ struct HeadText {
 // `kinds`. UTF-8 and Windows-1252 keep ASCII letters, blanks and line ends
 // as the same bytes, so the bytes are looked at as they are; UTF-16 may
 // always hold one.
+// Only the lines that hold a kind's head keyword somewhere are looked at.
 bool MayHoldHead(std::string_view bytes, const std::vector<Keywords>& kinds) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
-  for (size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
-    const size_t end = decoding::FindLineEnd(bytes, start);
-    const HeadText head(bytes.substr(start, end - start), false);
-    for (const Keywords& keywords : kinds)
-      if (IsHeadWord(head.pub, keywords)) return true;
-    start = end + 1;
+  const size_t first = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (const Keywords& keywords : kinds) {
+    for (size_t at = decoding::FindLettersNoCase(bytes, keywords.head, first); at != text::npos;
+         at = decoding::FindLettersNoCase(bytes, keywords.head, at + 1)) {
+      size_t start = at;
+      while (start > first && bytes[start - 1] != '\n' && bytes[start - 1] != '\r') --start;
+      const size_t end = decoding::FindLineEnd(bytes, at);
+      if (IsHeadWord(HeadText(bytes.substr(start, end - start), false).pub, keywords)) return true;
+    }
   }
   return false;
 }
