@@ -123,7 +123,8 @@ void CReferenceIndex::Read() {
   // section is its End section claims after what it holds.
   int64_t who = 1;
   indexFile_ = OutputFileName(title_, extension_);
-  if (layout_.project.claimsAtStart) indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
+  if (layout_.project.claimsAtStart)
+    indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
 
   auto classes = project_->Classes();
   ReadOnce(classes);
@@ -254,6 +255,13 @@ const ReferenceEntry* CReferenceIndex::Find(ReferenceKind kind, std::string_view
 
 const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
   Built();
+  if (auto it = resolved_.find(typeName); it != resolved_.end()) return it->second;
+  const ReferenceEntry* entry = Resolve(typeName);
+  resolved_.emplace(typeName, entry);
+  return entry;
+}
+
+const ReferenceEntry* CReferenceIndex::Resolve(std::string_view typeName) const {
   std::string_view name = text::Trim(typeName);
   if (name.size() > 2 && name.substr(name.size() - 2) == "()") name = text::TrimRight(name.substr(0, name.size() - 2));
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) {

@@ -8,6 +8,7 @@
 // and the walk's collections are never touched.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,7 @@ class CReferenceIndex {
   // Fills byName_ and declared_, their keys kept in folded_.
   void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
+  const ReferenceEntry* Resolve(std::string_view typeName) const;
 
   ReferenceGroups groups_;
   ReferenceLayout layout_;
@@ -107,6 +109,13 @@ class CReferenceIndex {
   std::string folded_;
   std::unordered_map<std::string_view, const ReferenceEntry*> byName_[3];
   std::unordered_map<std::string_view, std::vector<const ReferenceEntry*>> declared_[3];
+  // ResolveType's answers by the type text as given: a run asks for the
+  // same few type names over and over.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, const ReferenceEntry*, TextHash, std::equal_to<>> resolved_;
 };
 
 }  // namespace quorvex
