@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quorvex {
 
 namespace {
@@ -35,9 +39,26 @@ constexpr uint64_t HasByte(uint64_t w, unsigned char c) {
 // among them: those are told apart byte by byte).
 constexpr uint64_t HasControl(uint64_t w) { return (w - kOnes * 0x20) & ~w & kHigh; }
 
-// The first byte at or after `i` that may change: eight bytes at a time,
-// and one by one in a word that holds a candidate.
+// The first byte at or after `i` that may change: sixteen bytes at a time
+// where the processor has SSE2, else eight, and one by one in a word that
+// holds a candidate.
 size_t FirstMayChange(std::string_view in, size_t i) {
+#ifdef __SSE2__
+  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+  const __m128i quote = _mm_set1_epi8('"'), ef = _mm_set1_epi8('\xEF'), control = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= in.size(); i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, amp), _mm_cmpeq_epi8(b, lt)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(b, gt), _mm_cmpeq_epi8(b, quote)));
+    // A byte at or below 0x1F is its own minimum with 0x1F (unsigned).
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, control), b);
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(marks, low), _mm_cmpeq_epi8(b, ef)));
+    for (int rest = mask; rest != 0; rest &= rest - 1) {
+      const size_t j = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(rest)));
+      if (MayChange(in[j])) return j;  // tab, line feed and carriage return stay
+    }
+  }
+#endif
   for (; i + 8 <= in.size(); i += 8) {
     uint64_t w = 0;
     std::memcpy(&w, in.data() + i, 8);

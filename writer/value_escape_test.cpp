@@ -63,7 +63,7 @@ TEST(ValueEscape, MarkupReplacesNonCharacters) {
   EXPECT_EQ(EscapeMarkup("tab\tcr\rlf\n"), "tab\tcr\rlf\n");
 }
 
-// Markup text is searched eight bytes at a time: a byte to change is found
+// Markup text is searched many bytes at a time: a byte to change is found
 // wherever it stands in a long value, and the bytes that stay (a tab, a
 // line end, another character that starts with 0xEF) stop nothing.
 TEST(ValueEscape, MarkupFindsEveryChangeAtAnyPlace) {
@@ -76,10 +76,11 @@ TEST(ValueEscape, MarkupFindsEveryChangeAtAnyPlace) {
                           {"\xEF\xBF\xBF", "\xEF\xBF\xBD"},
                           {"\t", "\t"},
                           {"\r\n", "\r\n"},
-                          {"\xEF\xBC\x81", "\xEF\xBC\x81"}};
+                          {"\xEF\xBC\x81", "\xEF\xBC\x81"},
+                          {" \x7F\x80\xFF", " \x7F\x80\xFF"}};
   for (const Case& c : changes) {
-    for (size_t at = 0; at <= 20; ++at) {
-      const std::string before(at, 'a'), after(20 - at, 'b');
+    for (size_t at = 0; at <= 40; ++at) {
+      const std::string before(at, 'a'), after(40 - at, 'b');
       EXPECT_EQ(EscapeMarkup(before + c.in + after), before + c.out + after) << at << " " << c.out;
     }
   }
