@@ -252,7 +252,8 @@ void NClasses::LoadItems() {
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->kind_ = module.kind;
-    item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), shared, place);
+    item->Init(module.kind == ProjectModule::Kind::Class ? std::string(module.name) : FileStem(module.path), shared,
+               place);
     item->project_ = project;
     Append(std::move(item));
   }
