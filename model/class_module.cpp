@@ -11,32 +11,50 @@
 #include "model/doc_comment.h"
 #include "model/header_ahead.h"
 #include "model/member.h"
-#include "model/module_source.h"
 #include "model/module_header.h"
-#include "model/project_file.h"
+#include "model/module_source.h"
 #include "model/project.h"
+#include "model/project_file.h"
 #include "model/property_table.h"
 #include "model/source_cache.h"
 
 namespace quorvex {
 
+struct CClass::Shared {
+  std::shared_ptr<const ProjectFile> file;
+  std::string library;  // the project's Name= value
+  std::shared_ptr<const CompileContext> compile;
+  std::shared_ptr<Diagnostics> diagnostics;
+};
+
 CClass::CClass() : members_(std::make_shared<NMembers>()) {}
 
 CClass::~CClass() = default;
 
-bool CClass::Init(const std::string& name, const std::string& file, int32_t projectLine,
-                  std::shared_ptr<Diagnostics> diagnostics) {
-  if (name.empty() || file.empty()) return false;
+bool CClass::Init(const std::string& name, std::shared_ptr<const Shared> shared, uint32_t module) {
+  shared_ = std::move(shared);
+  module_ = kNoModule;
+  if (name.empty() || !shared_ || module >= shared_->file->Modules().size() ||
+      shared_->file->Modules()[module].path.empty())
+    return false;
   name_ = name;
-  file_ = file;
-  projectLine_ = projectLine;
-  diagnostics_ = std::move(diagnostics);
+  module_ = module;
   try {
     members_->Attach(shared_from_this());
   } catch (const std::bad_weak_ptr&) {
     // A class not held by a shared_ptr keeps members without an owner.
   }
   return true;
+}
+
+const std::string& CClass::FilePath() const {
+  static const std::string none;
+  return module_ != kNoModule ? shared_->file->Modules()[module_].path : none;
+}
+
+const std::shared_ptr<const CompileContext>& CClass::Compile() const {
+  static const std::shared_ptr<const CompileContext> none;
+  return shared_ ? shared_->compile : none;
 }
 
 // A project is bound until its CleanUp drops its collections.
@@ -65,42 +83,43 @@ std::string CClass::ProjectFileName() const {
 
 std::string CClass::Kind() const { return std::string(KindName(kind_)); }
 
-std::string CClass::ProgID() const { return library_ + "." + name_; }
+std::string CClass::ProgID() const { return (shared_ ? shared_->library : std::string()) + "." + name_; }
 
 std::string CClass::Implements() const {
   ReadBody();
-  return implements_;
+  return body_ ? body_->implements : std::string();
 }
 
 std::string CClass::Comment() const {
   ReadBody();
-  return comment_;
+  return body_ ? body_->comment : std::string();
 }
 
 std::shared_ptr<const ModuleSource> CClass::Source() const {
-  if (auto project = project_.lock()) return project->Sources().Get(file_, compile_);
+  if (auto project = project_.lock()) return project->Sources().Get(FilePath(), Compile());
   auto source = std::make_shared<ModuleSource>();
-  return source->Load(file_, compile_.get()) ? source : nullptr;
+  return source->Load(FilePath(), Compile().get()) ? source : nullptr;
 }
 
 void CClass::ReadBody() const {
   if (body_read_) return;
   body_read_ = true;
-  implements_.clear();
-  comment_.clear();
+  body_.reset();
+  std::string implements, comment;
   try {
     const auto source = Source();
     if (!source) return;
     const auto project = project_.lock();
     if (auto body = project ? project->Sources().TakeBody(*source, *this) : std::nullopt) {
-      implements_ = std::move(body->implements);
-      comment_ = std::move(body->comment);
-      return;
+      implements = std::move(body->implements);
+      comment = std::move(body->comment);
+    } else {
+      ReadBodyOf(*source, implements, comment);
     }
-    ReadBodyOf(*source, implements_, comment_);
   } catch (...) {
     // What was read stays; a file that cannot be read was warned about by ReadHeader.
   }
+  if (!implements.empty() || !comment.empty()) body_.reset(new Body{std::move(implements), std::move(comment)});
 }
 
 void CClass::ReadBodyOf(const ModuleSource& lines, std::string& implements, std::string& comment) {
@@ -144,7 +163,8 @@ HeadReading CClass::ReadHead() const {
   HeadReading read;
   decoding::TextLines lines;
   // A form description has no bound on its length, so such a file is read whole.
-  read.ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file_, 20, &read.why) : lines.Load(file_, &read.why);
+  const std::string& file = FilePath();
+  read.ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file, 20, &read.why) : lines.Load(file, &read.why);
   read.header = ReadModuleHeader(lines);
   return read;
 }
@@ -156,9 +176,12 @@ void CClass::ReadHeader() {
   const bool ok = read.ok;
   const std::string& why = read.why;
   const ModuleHeader& header = read.header;
-  if (!ok && diagnostics_)
-    diagnostics_->Warn(ProjectFileName(), projectLine_, "class file " + Quote(file_, 200) + " " + why + "; class " +
-                                                       Quote(name_) + " is not documented");
+  // A class without a file warns about nothing.
+  Diagnostics* diagnostics = module_ != kNoModule ? shared_->diagnostics.get() : nullptr;
+  if (!ok && diagnostics)
+    diagnostics->Warn(
+        ProjectFileName(), shared_->file->Modules()[module_].line,
+        "class file " + Quote(FilePath(), 200) + " " + why + "; class " + Quote(name_) + " is not documented");
   line_ = header.nameLine;
   if (header.described) description_ = header.description;  // kept when the line is gone
   if (kind_ == ProjectModule::Kind::Class)
@@ -166,11 +189,11 @@ void CClass::ReadHeader() {
   else
     instancing_ = header.exposed ? clsMultiUse : clsPrivate;
   if (kind_ != ProjectModule::Kind::Class && header.named && !header.name.empty()) name_ = header.name;
-  if (why.empty() && !header.named && diagnostics_)
-    diagnostics_->Warn(file_, 0,
-                       std::string("holds no class module (no \"Attribute VB_Name\" line among its first 20") +
-                           (kind_ == ProjectModule::Kind::Class ? "" : " after its form description") +
-                           "); class " + Quote(name_) + " is not documented");
+  if (why.empty() && !header.named && diagnostics)
+    diagnostics->Warn(FilePath(), 0,
+                      std::string("holds no class module (no \"Attribute VB_Name\" line among its first 20") +
+                          (kind_ == ProjectModule::Kind::Class ? "" : " after its form description") + "); class " +
+                          Quote(name_) + " is not documented");
 }
 
 namespace {
@@ -213,10 +236,16 @@ void NClasses::LoadItems() {
     return;
   }
   const ProjectFile& projectFile = *read;
-  const std::string library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
-  const auto compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
-  std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
-  for (const ProjectModule& module : projectFile.Modules()) {
+  auto shared = std::make_shared<CClass::Shared>();
+  shared->file = read;
+  shared->library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
+  shared->compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
+  shared->diagnostics = project->DiagnosticsSink();
+  std::unordered_map<std::string_view, int32_t> named;  // resolved path -> its first line
+  const auto& modules = projectFile.Modules();
+  named.reserve(modules.size());
+  for (uint32_t place = 0; place < modules.size(); ++place) {
+    const ProjectModule& module = modules[place];
     if (module.kind == ProjectModule::Kind::Module) continue;
     auto [first, added] = named.emplace(module.path, module.line);
     if (!added)
@@ -225,10 +254,8 @@ void NClasses::LoadItems() {
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->kind_ = module.kind;
-    item->library_ = library;
-    item->compile_ = compile;
-    item->Init(module.kind == ProjectModule::Kind::Class ? module.name : FileStem(module.path), module.path,
-               module.line, project->DiagnosticsSink());
+    item->Init(module.kind == ProjectModule::Kind::Class ? std::string(module.name) : FileStem(module.path), shared,
+               place);
     item->project_ = project;
     Append(std::move(item));
   }

@@ -39,7 +39,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // "Class", "UserControl", "PropertyPage" or "UserDocument".
   std::string Kind() const;
   // The full path of the class module's source file.
-  std::string File() const { return file_; }
+  std::string File() const { return FilePath(); }
   // The 1-based line of its "Attribute VB_Name" line in File(); 0 until
   // Refresh has read the header, and for a header without one.
   int32_t Line() const { return line_; }
@@ -64,7 +64,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
 
   // What decides the module's conditional compilation branches (the project's CondComp=
   // constants); the readers of the module's code use it.
-  const std::shared_ptr<const CompileContext>& Compile() const { return compile_; }
+  const std::shared_ptr<const CompileContext>& Compile() const;
   // The class file as VB compiles it, read once while the project holds its
   // readings (see CProject::HoldReadings); nullptr when it cannot be read.
   QUORVEX_HIDDEN std::shared_ptr<const ModuleSource> Source() const;
@@ -74,10 +74,16 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
 
  private:
   friend class NClasses;
-  // `projectLine` gives the project file's "Class=" line that names the
-  // class; problems reading its file are warned about there.
-  bool Init(const std::string& name, const std::string& file, int32_t projectLine,
-            std::shared_ptr<Diagnostics> diagnostics);
+  // What the classes of one reading of the project file share: that file
+  // (whose module list holds each class's path), the library name, the
+  // conditional compilation and the warnings' sink. Kept once, not per class.
+  struct Shared;
+  const std::string& FilePath() const;
+
+  // `module` is the class's place in the module list of the project file
+  // that `shared` holds; problems reading its file are warned about at that
+  // module's line.
+  bool Init(const std::string& name, std::shared_ptr<const Shared> shared, uint32_t module);
   QUORVEX_HIDDEN std::string ProjectFileName() const;
   void ReadHeader();
   // Reads Implements and Comment from the whole file at their first use.
@@ -89,23 +95,24 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   QUORVEX_HIDDEN static void ReadBodyOf(const ModuleSource& source, std::string& implements, std::string& comment);
 
  private:
-
   std::string name_;
-  std::string file_;
-  int32_t line_ = 0;
-  std::weak_ptr<CProject> project_;
-  int32_t projectLine_ = 0;
-  std::shared_ptr<Diagnostics> diagnostics_;
-  ModuleKind kind_ = ModuleKind::Class;
-  InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
   std::string description_;
-  std::string library_;  // the project's Name= value
-  std::shared_ptr<const CompileContext> compile_;
-  uint64_t header_hold_ = 0;  // the project's hold in which the header was read; 0: none
-  mutable bool body_read_ = false;
-  mutable std::string implements_;
-  mutable std::string comment_;
+  std::weak_ptr<CProject> project_;
+  std::shared_ptr<const Shared> shared_;
   std::shared_ptr<NMembers> members_;
+  // Implements and Comment; made only for a class that has either, as most have neither.
+  struct Body {
+    std::string implements, comment;
+  };
+  mutable std::unique_ptr<Body> body_;
+  uint64_t header_hold_ = 0;  // the project's hold in which the header was read; 0: none
+  int32_t line_ = 0;
+  // The class's place in the project file's module list; kNoModule for a class without a file.
+  static constexpr uint32_t kNoModule = UINT32_MAX;
+  uint32_t module_ = kNoModule;
+  InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
+  ModuleKind kind_ = ModuleKind::Class;
+  mutable bool body_read_ = false;
 };
 
 // The class modules named by the project file's "Class=" lines.

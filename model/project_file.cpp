@@ -21,17 +21,25 @@ constexpr std::array<std::pair<std::string_view, Kind>, 5> kModuleKeys{{
 }};
 
 // "Name; File" for classes and standard modules (false without ";"), a
-// file alone for the others (false when empty).
+// file alone for the others (false when empty). The name and the file are
+// views into `body`.
 bool ReadModuleLine(std::string_view body, Kind kind, ProjectModule& m) {
   const bool named = kind == Kind::Class || kind == Kind::Module;
   if (named) {
     size_t semicolon = body.find(';');
     if (semicolon == std::string_view::npos) return false;
-    m.name = std::string(body.substr(0, semicolon));
+    m.name = body.substr(0, semicolon);
     body = body.substr(semicolon + 1);
   }
-  m.written = std::string(text::Trim(body.substr(0, body.find(';'))));
+  m.written = text::Trim(body.substr(0, body.find(';')));
   return named || !m.written.empty();
+}
+
+// Appends `piece` to `texts`, whose room was reserved for it, and views it there.
+std::string_view KeepIn(std::string& texts, std::string_view piece) {
+  const size_t at = texts.size();
+  texts += piece;
+  return std::string_view(texts).substr(at, piece.size());
 }
 
 }  // namespace
@@ -56,12 +64,18 @@ int ModuleKeyOf(std::string_view line) {
 bool ProjectFile::Load(const std::string& path, std::string* why) {
   modules_.clear();
   lines_.clear();
+  texts_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
   // Sized once: a vector grown by doubling keeps up to half again as much room.
-  size_t moduleLines = 0;
-  for (size_t i = 0; i < lines.Count(); ++i) moduleLines += ModuleKeyOf(lines[i]) >= 0;
+  size_t moduleLines = 0, moduleText = 0;
+  for (size_t i = 0; i < lines.Count(); ++i)
+    if (ModuleKeyOf(lines[i]) >= 0) {
+      ++moduleLines;
+      moduleText += lines[i].size();  // room enough for its name and its file
+    }
   modules_.reserve(moduleLines);
+  texts_.reserve(moduleText);
   lines_.reserve(lines.Count() - moduleLines + kModuleKeys.size());
   std::array<bool, kModuleKeys.size()> kept{};
   const std::string folder = PathTools::FolderOf(path);
@@ -77,7 +91,9 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     m.kind = kind;
     m.line = static_cast<int32_t>(i + 1);
     if (ReadModuleLine(line.substr(keyText.size()), kind, m)) {
-      m.path = PathTools::ResolvePath(m.written, folder);
+      m.name = KeepIn(texts_, m.name);
+      m.written = KeepIn(texts_, m.written);
+      m.path = PathTools::ResolvePath(std::string(m.written), folder);
       modules_.push_back(std::move(m));
     }
   }

@@ -14,13 +14,15 @@ namespace quorvex {
 // The modules a project file names, in file order: "Class=Name; File",
 // "Module=Name; File", and "UserControl=File", "PropertyPage=File",
 // "UserDocument=File", which name only the file.
+// The name and the file as written are views into the ProjectFile that
+// holds the module, valid as long as it.
 struct ProjectModule {
   using Kind = ModuleKind;
   Kind kind = Kind::Class;
-  std::string name;     // as the line gives it; empty for the file-only kinds
-  std::string written;  // the file as the line writes it
-  std::string path;     // resolved against the project's folder
-  int32_t line = 0;     // 1-based
+  int32_t line = 0;          // 1-based
+  std::string_view name;     // as the line gives it; empty for the file-only kinds
+  std::string_view written;  // the file as the line writes it
+  std::string path;          // resolved against the project's folder
 };
 
 // The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
@@ -31,6 +33,11 @@ std::string_view KindName(ProjectModule::Kind kind);
 // first line of each kind, for Value); the other lines are kept as they are.
 class ProjectFile {
  public:
+  ProjectFile() = default;
+  // Its modules view its own texts.
+  ProjectFile(const ProjectFile&) = delete;
+  ProjectFile& operator=(const ProjectFile&) = delete;
+
   // False when the file cannot be read; `why` says why.
   bool Load(const std::string& path, std::string* why = nullptr);
 
@@ -42,6 +49,9 @@ class ProjectFile {
  private:
   std::vector<std::string> lines_;  // the lines Value looks in, in file order
   std::vector<ProjectModule> modules_;
+  // The modules' names and files as written, one after the other: a string
+  // each would cost an allocation. Sized once, so that it never moves.
+  std::string texts_;
 };
 
 }  // namespace quorvex

@@ -29,7 +29,8 @@ TEST(ProjectFile, ValuesAndModulesOfOneReading) {
   ASSERT_TRUE(file.Load(dir / "P.vbp"));
   std::vector<std::string> modules;
   for (const ProjectModule& m : file.Modules())
-    modules.push_back(std::string(KindName(m.kind)) + ":" + m.name + ":" + m.written + ":" + std::to_string(m.line));
+    modules.push_back(std::string(KindName(m.kind)) + ":" + std::string(m.name) + ":" + std::string(m.written) + ":" +
+                      std::to_string(m.line));
   EXPECT_EQ(modules, (std::vector<std::string>{"Class:CA:CA.cls:2", "Module:MA:MA.bas:3", "Class:CB:CB.cls:4",
                                                "UserControl::Ctl.ctl:5"}));
   const std::vector<std::pair<std::string, std::optional<std::string>>> values = {

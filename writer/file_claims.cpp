@@ -7,16 +7,36 @@ namespace quorvex {
 
 CFileClaims::CFileClaims(const std::string& folder) : prefix_(PathTools::CombinePath(folder, {})) {}
 
+std::string_view CFileClaims::Key(std::string_view path, std::string& scratch) const {
+  if (path.substr(0, prefix_.size()) == prefix_) return path.substr(prefix_.size());
+  scratch.assign(1, '\0');
+  scratch += path;
+  return scratch;
+}
+
+std::string CFileClaims::PathOf(std::string_view key) const {
+  if (!key.empty() && key.front() == '\0') return std::string(key.substr(1));
+  std::string path = prefix_;
+  path += key;
+  return path;
+}
+
+CFileClaims::File& CFileClaims::Record(std::string_view key) {
+  if (auto it = files_.find(key); it != files_.end()) return it->second;
+  return files_.emplace(keys_.Keep(key), File{}).first->second;
+}
+
 CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view ext, int64_t who, int32_t level,
                                      const char* kind) {
   Claim claim;
   std::string used = name;
   for (int32_t n = 2;; ++n) {
-    std::string path = prefix_ + OutputFileName(used, ext);
-    File& file = files_[path];
+    // The key of a file in the folder is its name.
+    const std::string key = OutputFileName(used, ext);
+    File& file = Record(key);
     if (file.holder.who == 0) {
       // A name made safe, or an empty one, is no prefix of its file's name.
-      const bool prefix = !name.empty() && path.compare(prefix_.size(), name.size(), name) == 0;
+      const bool prefix = !name.empty() && key.compare(0, name.size(), name) == 0;
       if (!prefix) names_.emplace(who, name);
       file.holder = Holder{who, level, prefix ? static_cast<uint32_t>(name.size()) : kApart, kind};
       break;
@@ -28,7 +48,7 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
       claim.holderLevel = held.level;
       claim.holderKind = held.kind;
       if (held.nameLength != kApart) {
-        claim.holderName = path.substr(prefix_.size(), held.nameLength);
+        claim.holderName = key.substr(0, held.nameLength);
       } else if (auto apart = names_.find(held.who); apart != names_.end()) {
         claim.holderName = apart->second;
       }
@@ -40,19 +60,38 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
 }
 
 void CFileClaims::Hold(const std::string& fileName, int64_t who) {
-  Holder& holder = files_[prefix_ + SafeFileName(fileName)].holder;
+  Holder& holder = Record(SafeFileName(fileName)).holder;
   if (holder.who == 0) holder = Holder{who, 0, kApart, ""};
 }
 
 void CFileClaims::Clear(const std::string& folder) {
   files_.clear();
+  started_.clear();
+  keys_.Clear();
   names_.clear();
   prefix_ = PathTools::CombinePath(folder, {});
 }
 
-const CFileClaims::FileUse* CFileClaims::FindUse(const std::string& path) const {
-  auto it = files_.find(path);
+const CFileClaims::FileUse* CFileClaims::FindUse(std::string_view path) const {
+  std::string scratch;
+  auto it = files_.find(Key(path, scratch));
   return it == files_.end() ? nullptr : &it->second.use;
+}
+
+bool CFileClaims::Start(std::string_view path) {
+  const std::string_view key = Key(path);
+  auto it = files_.find(key);
+  if (it == files_.end()) it = files_.emplace(keys_.Keep(key), File{}).first;
+  if (it->second.use.started) return false;
+  it->second.use.started = true;
+  started_.push_back(&it->first);
+  return true;
+}
+
+void CFileClaims::AppendStarted(std::vector<std::string>& paths) const {
+  if (paths.size() >= started_.size()) return;
+  paths.reserve(started_.size());
+  for (size_t i = paths.size(); i < started_.size(); ++i) paths.push_back(PathOf(*started_[i]));
 }
 
 }  // namespace quorvex

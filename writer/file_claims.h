@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "writer/text_store.h"
 
 namespace quorvex {
 
@@ -17,7 +20,8 @@ namespace quorvex {
 //
 // One record per file, by its path (the folder's path, then the file's
 // name), which also keeps what the writer knows of the file (FileUse), so
-// that a run keeps each path once. A claim keeps the name its holder asked
+// that a run keeps each path once: a file of the folder by its name alone,
+// the folder's path being the same for all. A claim keeps the name its holder asked
 // with as a prefix of the file's name where it can, so that warnings can
 // name the holder without a record per item. Each item claims once: a
 // caller that asks again for the same item keeps the first answer itself.
@@ -59,9 +63,14 @@ class CFileClaims {
   void Clear(const std::string& folder = {});
 
   // The record of the file at `path`, made when new.
-  FileUse& Use(const std::string& path) { return files_[path].use; }
+  FileUse& Use(std::string_view path) { return Record(Key(path)).use; }
   // The record of the file at `path`; nullptr when there is none.
-  const FileUse* FindUse(const std::string& path) const;
+  const FileUse* FindUse(std::string_view path) const;
+  // Marks the file at `path` started; false when it was already.
+  bool Start(std::string_view path);
+  // Appends to `paths` the paths of the files started, in the order they
+  // were, from the `paths.size()`-th on.
+  void AppendStarted(std::vector<std::string>& paths) const;
 
  private:
   struct Holder {
@@ -77,8 +86,18 @@ class CFileClaims {
     FileUse use;
   };
 
+  // The key of the file at `path`: its name when it lies in the folder,
+  // else the path after a NUL, which no name holds.
+  std::string_view Key(std::string_view path, std::string& scratch) const;
+  std::string_view Key(std::string_view path) { return Key(path, scratch_); }
+  File& Record(std::string_view key);
+  std::string PathOf(std::string_view key) const;
+
   std::string prefix_;  // a file's path is prefix_ and its name
-  std::unordered_map<std::string, File> files_;
+  CTextStore keys_;     // the keys of files_
+  std::unordered_map<std::string_view, File> files_;
+  std::vector<const std::string_view*> started_;  // keys of files_, in the order they were started
+  std::string scratch_;
   std::unordered_map<int64_t, std::string> names_;  // the rare names that are no prefix of their file's
 };
 

@@ -86,20 +86,35 @@ class CReferenceIndex::ClassFiles {
     int32_t place = 0;
     for (const auto& clss : *classes_) first_.emplace(std::hash<std::string>{}(clss->File()), ++place);
   }
-  // Empty when no class has that file.
-  std::string NameOf(const std::string& file) const {
+  // The name of the first class of `file`, kept by `index` once per class;
+  // empty when no class has that file.
+  IndexText NameOf(const std::string& file, CReferenceIndex& index) {
+    const int32_t place = PlaceOf(file);
+    if (place == 0) return {};
+    auto [kept, added] = names_.try_emplace(place);
+    if (added) kept->second = index.Keep(classes_->Item(place)->Name());
+    return kept->second;
+  }
+
+ private:
+  // The 1-based place of the first class of `file`; 0 for none.
+  int32_t PlaceOf(const std::string& file) const {
     auto first = first_.find(std::hash<std::string>{}(file));
-    if (first == first_.end()) return {};
-    if (auto clss = classes_->Item(first->second); clss && clss->File() == file) return clss->Name();
+    if (first == first_.end()) return 0;
+    if (auto clss = classes_->Item(first->second); clss && clss->File() == file) return first->second;
     // Another file of the same hash came first: looked for in order.
-    for (const auto& clss : *classes_)
-      if (clss->File() == file) return clss->Name();
-    return {};
+    int32_t place = 0;
+    for (const auto& clss : *classes_) {
+      ++place;
+      if (clss->File() == file) return place;
+    }
+    return 0;
   }
 
  private:
   std::shared_ptr<NClasses> classes_;
-  std::unordered_map<size_t, int32_t> first_;  // hash of a file -> the first class (1-based) of a file of that hash
+  std::unordered_map<size_t, int32_t> first_;     // hash of a file -> the first class (1-based) of a file of that hash
+  std::unordered_map<int32_t, IndexText> names_;  // place of a class -> its name as kept
 };
 
 namespace {
@@ -129,7 +144,7 @@ void CReferenceIndex::Read() {
   auto classes = project_->Classes();
   ReadOnce(classes);
   for (const auto& clss : *classes) clss->Refresh();
-  const ClassFiles classFiles(classes);
+  ClassFiles classFiles(classes);
   if (groups_.classes) AddEntries(ReferenceKind::Class, classFiles, claims, who);
   if (groups_.structures) {
     ReadOnce(project_->Structures());
@@ -178,7 +193,9 @@ void CReferenceIndex::IndexNames() {
   }
 }
 
-void CReferenceIndex::AddEntries(ReferenceKind kind, const ClassFiles& classFiles, CFileClaims& claims, int64_t& who) {
+IndexText CReferenceIndex::Keep(std::string_view text) { return IndexText(texts_.Keep(text)); }
+
+void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who) {
   const int g = static_cast<int>(kind);
   const ReferenceLayout::Level& group = layout_.groups[g];
   const int64_t groupWho = ++who;
@@ -189,18 +206,29 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, const ClassFiles& classFile
   } else if (!layout_.project.fileHead) {
     groupFile.clear();
   }
+  const bool ownsFile = layout_.items[g].fileHead || groupFile.empty();
+  const IndexText sharedFile = ownsFile ? IndexText() : Keep(groupFile);  // kept once for the group
   auto add = [&](const std::shared_ptr<CModelObject>& object, const std::string& name, const std::string& source) {
     ReferenceEntry entry;
     entry.kind = kind;
     entry.ordinal = static_cast<int32_t>(entries_[g].size()) + 1;
-    entry.name = name;
     entry.object = object;
-    std::string own = name;
-    if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
-    entry.ownsFile = layout_.items[g].fileHead || groupFile.empty();
-    entry.file = entry.ownsFile ? OutputFileName(own, extension_) : groupFile;
-    if (!entry.ownsFile) entry.anchor = AnchorOf(kind, name);
-    if (!source.empty()) entry.declaringClass = classFiles.NameOf(source);
+    entry.ownsFile = ownsFile;
+    if (ownsFile) {
+      std::string own = name;
+      if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
+      const std::string file = OutputFileName(own, extension_);
+      entry.file = Keep(file);
+      // Most files are the name and the extension: the name is then kept as the file's beginning.
+      const std::string_view kept = entry.file;
+      entry.name = file.compare(0, name.size(), name) == 0 ? IndexText(kept.substr(0, name.size())) : Keep(name);
+    } else {
+      if (layout_.items[g].claims) claims.Take(name, extension_, ++who, 3);
+      entry.name = Keep(name);
+      entry.file = sharedFile;
+      entry.anchor = Keep(AnchorOf(kind, name));
+    }
+    if (!source.empty()) entry.declaringClass = classFiles.NameOf(source, *this);
     entries_[g].push_back(std::move(entry));
   };
   // Reserved whole: a vector grown by doubling keeps up to half again as much room.
@@ -233,7 +261,7 @@ std::vector<const ReferenceEntry*> CReferenceIndex::Sorted(ReferenceKind kind) {
   for (const ReferenceEntry& entry : Built().entries_[static_cast<int>(kind)])
     keyed.emplace_back(text::Fold(entry.name), &entry);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
+    return a.first != b.first ? a.first < b.first : std::string_view(a.second->name) < std::string_view(b.second->name);
   });
   std::vector<const ReferenceEntry*> out;
   out.reserve(keyed.size());

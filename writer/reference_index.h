@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "writer/file_claims.h"
+#include "writer/text_store.h"
 
 namespace quorvex {
 
@@ -30,8 +31,8 @@ enum class ReferenceKind : uint8_t { Class = 0, Structure = 1, Enum = 2 };
 // makes that file the one of their level ("#").
 struct ReferenceLayout {
   struct Level {
-    bool claims = false;    // some section writes into a file of the item's name
-    bool fileHead = false;  // the Start section is a "#" section
+    bool claims = false;         // some section writes into a file of the item's name
+    bool fileHead = false;       // the Start section is a "#" section
     bool claimsAtStart = false;  // the claim comes with the Start section, not the End one
   };
   Level project;
@@ -41,14 +42,30 @@ struct ReferenceLayout {
 };
 ReferenceLayout LayoutOf(const CTemplateSections& sections);
 
+// A text the index keeps in its own store: read as a string_view, or
+// copied out as a std::string. Valid as long as the index.
+class IndexText {
+ public:
+  IndexText() = default;
+  explicit IndexText(std::string_view text) : data_(text.data()), size_(text.size()) {}
+  operator std::string_view() const { return {data_, size_}; }
+  operator std::string() const { return std::string(data_, size_); }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+
+ private:
+  const char* data_ = "";
+  size_t size_ = 0;
+};
+
 struct ReferenceEntry {
   ReferenceKind kind = ReferenceKind::Class;
   bool ownsFile = false;  // the file is its own page: links need no anchor
   int32_t ordinal = 0;    // 1-based, in walk order among its kind
-  std::string name;
-  std::string file;            // the output file its Start section writes into, with extension
-  std::string anchor;          // its fragment identifier in that file; empty when it owns the file
-  std::string declaringClass;  // structures and enumerations: the class whose file declares it
+  IndexText name;
+  IndexText file;                        // the output file its Start section writes into, with extension
+  IndexText anchor;                      // its fragment identifier in that file; empty when it owns the file
+  IndexText declaringClass;              // structures and enumerations: the class whose file declares it
   std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
 };
 
@@ -88,7 +105,9 @@ class CReferenceIndex {
   // The first class of each class file, while the entries are made.
   class ClassFiles;
   void Read();
-  void AddEntries(ReferenceKind kind, const ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
+  void AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
+  // Keeps `text` in texts_ for as long as the index.
+  IndexText Keep(std::string_view text);
   // Fills byName_ and declared_, their keys kept in folded_.
   void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
@@ -103,6 +122,7 @@ class CReferenceIndex {
   std::string libraryName_;
   std::string indexFile_;
   std::vector<ReferenceEntry> entries_[3];
+  CTextStore texts_;  // the entries' texts
   // Folded name -> first entry of that name; folded class name -> what it
   // declares. The keys are views into folded_, which holds each folded
   // name once, one after the other.

@@ -309,12 +309,12 @@ void CTemplateWriter::BeginItem(int32_t level, const char* kind, const std::stri
   for (size_t deeper = static_cast<size_t>(level); deeper < positions_.size(); ++deeper) positions_[deeper] = 0;
 }
 
-bool CTemplateWriter::MarkStarted(const std::string& path) {
-  CFileClaims::FileUse& record = claims_.Use(path);
-  if (record.started) return false;
-  record.started = true;
-  summary_.files.push_back(path);
-  return true;
+bool CTemplateWriter::MarkStarted(const std::string& path) { return claims_.Start(path); }
+
+// The files started are kept once, by the claims, until they are asked for.
+const WriterSummary& CTemplateWriter::Summary() const {
+  claims_.AppendStarted(summary_.files);
+  return summary_;
 }
 
 std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {

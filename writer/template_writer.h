@@ -92,7 +92,7 @@ class CTemplateWriter : public ILibUser {
   // walks `sProjectFile` with the groups asked for, closes the last file.
   void Run(const std::string& sProjectFile, const RunGroups& groups);
 
-  const WriterSummary& Summary() const { return summary_; }
+  const WriterSummary& Summary() const;
 
   // The building blocks of a run, public for clients that drive a walk
   // themselves and for tests.
@@ -260,7 +260,8 @@ class CTemplateWriter : public ILibUser {
   std::string lastError_;
   SectionText expanded_;  // the section being written, its buffers kept from one to the next
 
-  WriterSummary summary_;
+  // Its files are filled in from claims_ when Summary() is read.
+  mutable WriterSummary summary_;
 
   // The item each level writes for now: a number that tells items apart
   // and how warnings name it.
@@ -281,7 +282,7 @@ class CTemplateWriter : public ILibUser {
   int64_t lastItem_ = 0;
   // Who writes which file of its own name: items of levels 1 to 3 and the
   // file-named sections; and, for each path this run started or wrote from
-  // an item's own name, whether it was started (it is then in
+  // an item's own name, whether it was started (and in which order, for
   // summary_.files) and the first item that wrote it so.
   CFileClaims claims_;
   // The first writers that are not named by their kind and name alone (a
