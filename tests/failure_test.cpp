@@ -578,7 +578,11 @@ TEST(RunFolder, PlantedLinksAndASwappedFolderLeadNoWriteOutside) {
     fs::rename(out, moved);
     fs::create_directory_symlink(outside.path(), out);
   };
-  RunReport report = DocumentProject(Request(vbp, dir / "t.qvt", out), progress);
+  // The hook sees the index page at a walk step only when the walk's own
+  // thread writes the files: one job.
+  RunRequest request = Request(vbp, dir / "t.qvt", out);
+  request.output.jobs = 1;
+  RunReport report = DocumentProject(request, progress);
   ASSERT_TRUE(report.Started()) << report.message;
   ASSERT_TRUE(fs::exists(moved));
   EXPECT_EQ(Snapshot(outside.path()), before);
@@ -590,6 +594,40 @@ TEST(RunFolder, PlantedLinksAndASwappedFolderLeadNoWriteOutside) {
   ASSERT_EQ(report.written.losses.size(), 1u);
   EXPECT_EQ(report.written.losses[0].section, "EndProject");
   EXPECT_EQ(report.written.losses[0].reason, "is a link");
+}
+
+// With jobs the files are written behind the walk, by a thread of their
+// own: at the walk's last step they may not be written yet, and the folder
+// stays locked until every one is closed.
+TEST(RunFolder, ASecondRunIsRefusedUntilTheFilesWrittenBehindAreClosed) {
+  TempDir dir;
+  std::vector<std::string> classes;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    WriteFile(dir / (name + ".cls"), ClassText(name, Subs({"M", "N"})));
+    classes.push_back("Class=" + name + "; " + name + ".cls");
+  }
+  const std::string vbp = WriteProject(dir, "P", classes);
+  WriteFile(dir / "t.qvt", kClassPages);
+  const fs::path out = dir / "out";
+
+  RunReport second;
+  HookProgress progress;
+  progress.onPending = [&] {
+    if (second.refusal != RunRefusal::None || progress.log.empty() || progress.log.back() != "Percent=") return;
+    quorvex_test::FakeProgress quiet;
+    second = DocumentProject(Request(vbp, dir / "t.qvt", out), quiet);
+  };
+  RunRequest request = Request(vbp, dir / "t.qvt", out);
+  request.output.jobs = 2;
+  RunReport first = DocumentProject(request, progress);
+  EXPECT_TRUE(first.Complete()) << first.message;
+  EXPECT_EQ(second.refusal, RunRefusal::Busy) << second.message;
+  EXPECT_EQ(first.written.files.size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    EXPECT_EQ(ReadFile(out / (name + ".txt")), CrLf({"class " + name, "member M", "member N", "end " + name}));
+  }
 }
 
 TEST(RunFolder, ASecondRunIntoAFolderInUseIsRefusedAndTouchesNothing) {
@@ -612,7 +650,10 @@ TEST(RunFolder, ASecondRunIntoAFolderInUseIsRefusedAndTouchesNothing) {
     second = DocumentProject(Request(vbp, dir / "t.qvt", out), quiet);
     after = Snapshot(out);
   };
-  RunReport first = DocumentProject(Request(vbp, dir / "t.qvt", out), progress);
+  // One job: the page is on disk at the walk step after it is written.
+  RunRequest request = Request(vbp, dir / "t.qvt", out);
+  request.output.jobs = 1;
+  RunReport first = DocumentProject(request, progress);
   EXPECT_TRUE(first.Complete()) << first.message;
   EXPECT_EQ(second.refusal, RunRefusal::Busy);
   EXPECT_NE(second.message.find("in use"), std::string::npos) << second.message;

@@ -33,7 +33,7 @@ bool COutputFile::WriteLine(std::string_view line, std::string& reason) {
   return WriteEncoded(std::string(line) + "\r\n", reason);
 }
 
-bool COutputFile::WriteText(std::string_view text, const std::vector<size_t>& ends, std::string& reason) {
+bool COutputFile::WriteText(std::string_view text, std::span<const size_t> ends, std::string& reason) {
   if (!file_) {
     reason = "no output file is open";
     return false;

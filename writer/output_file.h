@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "components/file_ops_folder.h"
 #include "writer/output_encoding.h"
@@ -28,7 +28,7 @@ class COutputFile {
   bool WriteLine(std::string_view line, std::string& reason);
   // Appends `text`, lines that each end with their CRLF at the offsets
   // `ends`: the bytes WriteLine writes for each of them.
-  bool WriteText(std::string_view text, const std::vector<size_t>& ends, std::string& reason);
+  bool WriteText(std::string_view text, std::span<const size_t> ends, std::string& reason);
   // Closes the file; afterwards none is open, whether or not closing worked.
   bool Close(std::string& reason);
   bool IsOpen() const { return file_ != nullptr; }

@@ -1,5 +1,6 @@
 // File routing of WriteSection, WriteLines and CloseOutputFile: which file
-// each section goes to, by its kind and level, and what the files hold.
+// each section goes to, by its kind and level, and what the files hold;
+// each test with the files written by the writer itself and written behind.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,25 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   return names;
 }
 
-class Routing : public ::testing::Test {
+class Routing : public ::testing::TestWithParam<bool> {
  protected:
-  Routing() { SetFolder(dir.str()); }
+  Routing() {
+    SetFolder(dir.str());
+    Prepare(writer);
+  }
+  bool Behind() const { return GetParam(); }
+  // A run of `w` keeps the mode, as do its sections.
+  void Prepare(CTemplateWriter& w) {
+    WriterOptions options = w.Options();
+    options.jobs = Behind() ? 2 : 1;
+    w.SetOptions(options);
+    if (!Behind()) return;
+    w.BeginWriteBehind();
+    EXPECT_TRUE(w.WritesBehind());
+  }
+  // A section whose file cannot be written: the writer says so at once;
+  // written behind, the section is queued before the file is tried.
+  void ExpectLost(bool returned) { EXPECT_EQ(returned, Behind()); }
   void SetFolder(const std::string& folder) {
     WriterOptions options = writer.Options();
     options.outputFolder = folder;
@@ -90,7 +107,7 @@ std::shared_ptr<CStringList> ExampleTemplate(const char* endClassHead) {
   return list;
 }
 
-TEST_F(Routing, TheWorkedExampleFileByFile) {
+TEST_P(Routing, TheWorkedExampleFileByFile) {
   writer.SetTemplate(ExampleTemplate("#EndClass"));
   FakeObject lib{{"Name", std::string("Lib")}}, a{{"Name", std::string("A")}}, b{{"Name", std::string("B")}},
       m{{"Name", std::string("M")}}, x{{"Name", std::string("x")}};
@@ -119,7 +136,7 @@ TEST_F(Routing, TheWorkedExampleFileByFile) {
   EXPECT_TRUE(writer.Summary().losses.empty());
 }
 
-TEST_F(Routing, AnInlineEndClassGoesToTheGroupFile) {
+TEST_P(Routing, AnInlineEndClassGoesToTheGroupFile) {
   writer.SetTemplate(ExampleTemplate("@EndClass"));
   FakeObject lib{{"Name", std::string("Lib")}}, a{{"Name", std::string("A")}};
   writer.WriteSection("StartProject", &lib, "Lib", 1);
@@ -132,7 +149,7 @@ TEST_F(Routing, AnInlineEndClassGoesToTheGroupFile) {
   EXPECT_EQ(File("A.htm"), "class A\r\n");
 }
 
-TEST_F(Routing, LevelEdgeCases) {
+TEST_P(Routing, LevelEdgeCases) {
   writer.SetTemplate(Lines({"@StartProject", "own $Name%", "#StartMember", "member of $Class%", "#EndMember",
                             "end $Name%", "@Parameter", "param $Name%", "#StartClass", "class $Name%"}));
   FakeObject lib{{"Name", std::string("Lib")}}, a{{"Name", std::string("A")}}, b{{"Name", std::string("B")}},
@@ -159,7 +176,7 @@ TEST_F(Routing, LevelEdgeCases) {
   EXPECT_EQ(File("M.htm"), "member of A\r\nend M\r\nparam x\r\nmember of B\r\n");
 }
 
-TEST_F(Routing, NamesThatDifferOnlyInCaseContinueTheCurrentFile) {
+TEST_P(Routing, NamesThatDifferOnlyInCaseContinueTheCurrentFile) {
   writer.SetTemplate(Lines({"#StartClass", "class $Name%"}));
   FakeObject upper{{"Name", std::string("Item")}}, lower{{"Name", std::string("ITEM")}};
   writer.WriteSection("StartClass", &upper, "Item", 3);
@@ -169,7 +186,7 @@ TEST_F(Routing, NamesThatDifferOnlyInCaseContinueTheCurrentFile) {
   EXPECT_EQ(File("Item.htm"), "class Item\r\nclass ITEM\r\n");
 }
 
-TEST_F(Routing, MissingAndEmptySectionsChangeNothing) {
+TEST_P(Routing, MissingAndEmptySectionsChangeNothing) {
   writer.SetTemplate(Lines({"#StartProject", "p", "#StartClasses", "#StartClass", "c"}));
   FakeObject lib{{"Name", std::string("Lib")}};
   EXPECT_TRUE(writer.WriteSection("StartProject", &lib, "Lib", 1));
@@ -183,7 +200,7 @@ TEST_F(Routing, MissingAndEmptySectionsChangeNothing) {
   EXPECT_EQ(writer.CurrentFile(), "Lib");  // closing keeps the name
 }
 
-TEST_F(Routing, AFileFromBeforeTheRunIsMadeNewThenContinued) {
+TEST_P(Routing, AFileFromBeforeTheRunIsMadeNewThenContinued) {
   SetExtension("txt");
   quorvex_test::WriteFile(dir.path() / "Lib.txt", "before\r\n");
   writer.SetTemplate(Lines({"#StartProject", "after", "@EndProject", "end"}));
@@ -195,7 +212,7 @@ TEST_F(Routing, AFileFromBeforeTheRunIsMadeNewThenContinued) {
   EXPECT_EQ(File("Lib.txt"), "after\r\nend\r\n");
 }
 
-TEST_F(Routing, ItemNamesNeverLeadOutOfTheOutputFolder) {
+TEST_P(Routing, ItemNamesNeverLeadOutOfTheOutputFolder) {
   writer.SetTemplate(Lines({"#StartClass", "$Name%"}));
   for (const char* name : {"../up", "a\\b", ".", "..", "tab\there", "nul\x01", "a/b/../../c"}) {
     FakeObject obj{{"Name", std::string(name)}};
@@ -208,7 +225,7 @@ TEST_F(Routing, ItemNamesNeverLeadOutOfTheOutputFolder) {
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "up.htm"));
 }
 
-TEST_F(Routing, HostileExtensionsStayInTheOutputFolder) {
+TEST_P(Routing, HostileExtensionsStayInTheOutputFolder) {
   // An unreadable project has an empty Name, so its file name is the
   // extension alone.
   const fs::path out = dir.path() / "a/b/out";
@@ -228,7 +245,7 @@ TEST_F(Routing, HostileExtensionsStayInTheOutputFolder) {
                                                     "Classes._]0;t_", "Classes.a_b", "_", "__"}));
 }
 
-TEST_F(Routing, ALossInAContinuedFileNamesTheFileThatIsOpen) {
+TEST_P(Routing, ALossInAContinuedFileNamesTheFileThatIsOpen) {
   // Item.htm is on a full disk; the second name continues that file in
   // another letter case.
   std::string why;
@@ -237,7 +254,7 @@ TEST_F(Routing, ALossInAContinuedFileNamesTheFileThatIsOpen) {
   writer.SetTemplate(Lines({"#StartClass", "$Name%"}));
   FakeObject upper{{"Name", std::string("Item")}}, lower{{"Name", std::string(100000, 'x')}};
   writer.WriteSection("StartClass", &upper, "Item", 3);
-  EXPECT_FALSE(writer.WriteSection("StartClass", &lower, "ITEM", 3));
+  ExpectLost(writer.WriteSection("StartClass", &lower, "ITEM", 3));
   writer.CloseOutputFile();
   const WriterSummary& summary = writer.Summary();
   ASSERT_FALSE(summary.losses.empty());
@@ -248,7 +265,7 @@ TEST_F(Routing, ALossInAContinuedFileNamesTheFileThatIsOpen) {
   }
 }
 
-TEST_F(Routing, MarkupExtensionsEscapeValuesOnly) {
+TEST_P(Routing, MarkupExtensionsEscapeValuesOnly) {
   writer.SetTemplate(Lines({"#StartClass", "<td title=\"$Name%\">$Description%</td>"}));
   FakeObject obj{{"Name", std::string("A")}, {"Description", std::string("<b> & \"q\"")}};
   for (const char* ext : {".htm", ".HTML", "xhtml", ".Xml"}) {
@@ -268,13 +285,14 @@ TEST_F(Routing, MarkupExtensionsEscapeValuesOnly) {
   EXPECT_EQ(raw.ExpandLine("<i>$Description%</i>", &obj), "<i><b> & \"q\"</i>");
 }
 
-TEST_F(Routing, OtherEncodingsThroughIconv) {
+TEST_P(Routing, OtherEncodingsThroughIconv) {
   FakeObject obj{{"Name", std::string("Größe €")}};
   auto writeWith = [&](const std::string& encoding, const std::string& file) {
     WriterOptions options;
     options.outputFolder = dir.str();
     options.encoding = encoding;
     CTemplateWriter w(host, options);
+    Prepare(w);
     w.SetTemplate(Lines({"#StartClass", "$Name%"}));
     w.WriteSection("StartClass", &obj, file, 3);
     w.CloseOutputFile();
@@ -288,11 +306,12 @@ TEST_F(Routing, OtherEncodingsThroughIconv) {
   EXPECT_FALSE(IsKnownEncoding("no-such-encoding"));
 }
 
-TEST_F(Routing, AContinuedFileHoldsOneByteOrderMark) {
+TEST_P(Routing, AContinuedFileHoldsOneByteOrderMark) {
   WriterOptions options;
   options.outputFolder = dir.str();
   options.encoding = "UTF-16";
   CTemplateWriter w(host, options);
+  Prepare(w);
   w.SetTemplate(Lines({"#StartProject", "a", "#StartClasses", "b", "@EndProject", "c"}));
   FakeObject lib{{"Name", std::string("Lib")}};
   w.WriteSection("StartProject", &lib, "Lib", 1);
@@ -307,15 +326,16 @@ TEST_F(Routing, AContinuedFileHoldsOneByteOrderMark) {
   EXPECT_EQ(bytes.find(bom, 2), std::string::npos);
 }
 
-TEST_F(Routing, AFileThatCannotBeOpenedCostsItsSectionsOnly) {
+TEST_P(Routing, AFileThatCannotBeOpenedCostsItsSectionsOnly) {
   writer.SetTemplate(Lines({"#StartClass", "class $Name%", "@EndClass", "end $Name%"}));
   fs::create_directory(dir.path() / "Blocked.htm");  // a folder where the file should be
   FakeObject blocked{{"Name", std::string("Blocked")}}, fine{{"Name", std::string("Fine")}};
-  EXPECT_FALSE(writer.WriteSection("StartClass", &blocked, "Blocked", 3));
+  ExpectLost(writer.WriteSection("StartClass", &blocked, "Blocked", 3));
   EXPECT_EQ(writer.CurrentFile(), "Blocked");
+  writer.WaitForWrites();
   // No new attempt for the same name, even though it would now succeed.
   fs::remove(dir.path() / "Blocked.htm");
-  EXPECT_FALSE(writer.WriteSection("EndClass", &blocked, "Blocked", 3));  // slot 3 emptied: the item's own name
+  ExpectLost(writer.WriteSection("EndClass", &blocked, "Blocked", 3));  // slot 3 emptied: the item's own name
   EXPECT_FALSE(fs::exists(dir.path() / "Blocked.htm"));
   EXPECT_TRUE(writer.WriteSection("StartClass", &fine, "Fine", 3));
   writer.CloseOutputFile();
@@ -330,7 +350,7 @@ TEST_F(Routing, AFileThatCannotBeOpenedCostsItsSectionsOnly) {
   EXPECT_EQ(summary.files, std::vector<std::string>{(dir.path() / "Fine.htm").string()});
 }
 
-TEST_F(Routing, AMissingOutputFolderLosesEverySection) {
+TEST_P(Routing, AMissingOutputFolderLosesEverySection) {
   SetFolder((dir.path() / "missing").string());
   writer.SetTemplate(Lines({"#StartProject", "p", "@EndProject", "e"}));
   FakeObject lib{{"Name", std::string("Lib")}};
@@ -340,5 +360,8 @@ TEST_F(Routing, AMissingOutputFolderLosesEverySection) {
   EXPECT_EQ(writer.Summary().losses.size(), 2u);
   EXPECT_TRUE(writer.Summary().files.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(WrittenHereAndBehind, Routing, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Behind" : "Here"; });
 
 }  // namespace

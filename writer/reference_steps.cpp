@@ -111,6 +111,10 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
       continue;
     }
     if (!failures.empty()) WarnEmptyLines(section, failures, named.firstLine);
+    if (behind_) {
+      WriteNamedBehind(section, named.safeName, path);
+      continue;
+    }
     std::unique_ptr<COutputFile>& out = namedOutputs_[path];
     std::string reason;
     if (!out) {
@@ -136,7 +140,36 @@ void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CMo
   }
 }
 
+void CTemplateWriter::WriteNamedBehind(std::string_view section, const std::string& name, const std::string& path) {
+  // The rules of the files written here: the folder's failure costs the
+  // first section, the open's is found by the thread; every later section
+  // of a file that could not be opened says so.
+  constexpr const char* kNotOpened = "the file could not be opened";
+  auto [at, first] = namedBehind_.try_emplace(path, 0);
+  if (first) {
+    if (Folder() == nullptr) {
+      Lose(section, path, folderError_);
+      return;
+    }
+    const CFileClaims::FileUse* known = claims_.FindUse(path);
+    at->second = namedBehind_.size();
+    CWriteBehind::Opening opening(folder_, name, path, options_.encoding);
+    opening.started = known && known->started;
+    opening.continueStarted = false;  // always made new, as when written here
+    opening.laterReason = kNotOpened;
+    behind_->Open(at->second, std::move(opening));
+  }
+  if (at->second == 0) {
+    Lose(section, path, kNotOpened);
+    return;
+  }
+  behind_->Write(at->second, section, expanded_);
+}
+
 void CTemplateWriter::CloseNamedFiles() {
+  for (const auto& [path, file] : namedBehind_)
+    if (file != 0) behind_->Close(file);
+  namedBehind_.clear();
   for (auto& [path, out] : namedOutputs_) {
     std::string reason;
     if (out && out->IsOpen() && !out->Close(reason)) Lose("", path, reason);
@@ -218,7 +251,8 @@ void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bo
     };
     std::vector<Keyed> members;
     members.reserve(static_cast<size_t>(collection->Count()));
-    for (const auto& member : *collection) members.push_back({MemberGroup(*member), text::Fold(member->Name()), member});
+    for (const auto& member : *collection)
+      members.push_back({MemberGroup(*member), text::Fold(member->Name()), member});
     std::stable_sort(members.begin(), members.end(), [](const Keyed& a, const Keyed& b) {
       return a.group != b.group ? a.group < b.group : a.folded < b.folded;
     });

@@ -20,8 +20,9 @@ struct WriterOptions {
   // The encoding of the output files, any name iconv knows; empty: UTF-8.
   std::string encoding;
   // How many threads read the project: above 1, that many minus one read
-  // and decode class files ahead of the walk (CLibWalker::SetJobs); 0: one
-  // per processor. What is written is the same for every value.
+  // and decode class files ahead of the walk (CLibWalker::SetJobs), and one
+  // more writes the output files behind it; 0: one per processor. What is
+  // written is the same for every value.
   int32_t jobs = 0;
 };
 

@@ -32,7 +32,10 @@ void CTemplateWriter::OptionsChanged() {
       named.path = PathTools::CombinePath(options_.outputFolder, named.safeName);
 }
 
-CTemplateWriter::~CTemplateWriter() { CloseOutputFile(); }
+CTemplateWriter::~CTemplateWriter() {
+  EndWriteBehind();
+  CloseOutputFile();
+}
 
 bool CTemplateWriter::LoadTemplate(const std::string& sTemplateFile, std::string* why) {
   auto lines = std::make_shared<CStringList>();
@@ -118,13 +121,17 @@ int JobsFor(int32_t jobs) {
 }  // namespace
 
 void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& groups) {
+  EndWriteBehind();  // what a client queued belongs to the summary before this run's
   CloseOutputFile();
   ResetRun();
   groups_ = groups;
   // A folder of its own is taken anew for each run and let go after it.
   if (!folderGiven_) folderTried_ = false;
+  const int jobs = JobsFor(options_.jobs);
+  // With jobs, the walk's thread leaves the files' system calls to one more.
+  if (jobs > 1) BeginWriteBehind();
   CLibWalker walker;
-  walker.SetJobs(JobsFor(options_.jobs));
+  walker.SetJobs(jobs);
   walker.ShareDiagnostics(diagnostics_);
   walker.ProcessPendingMessages = [this] {
     try {
@@ -136,6 +143,7 @@ void CTemplateWriter::Run(const std::string& sProjectFile, const RunGroups& grou
   pendingListings_.reset();
   CloseOutputFile();
   CloseNamedFiles();
+  EndWriteBehind();  // every file is closed before the run reports
   facts_.index = nullptr;
   reference_.reset();
   if (!folderGiven_) {
@@ -229,7 +237,7 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
     return false;
   }
   if (!failures.empty()) WarnEmptyLines(sSection, failures, step.firstLine);
-  if (!WriteText(expanded_, file)) {
+  if (!WriteText(sSection, expanded_, file)) {
     Lose(sSection, PathFor(file), lastError_);
     return false;
   }
@@ -238,8 +246,8 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
 
 bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
   bool sameName = text::EqualsNoCase(sFile, mCurrentFile);
-  if (!sameName || (!mOutputFile.IsOpen() && !openFailed_)) {
-    CloseOutputFile();
+  if (!sameName || (!IsOutputFileOpen() && !openFailed_)) {
+    CloseCurrent();
     mCurrentFile = sFile;
     currentPath_ = OutputPath(sFile);
     // A file this run has not started yet is made new; one it started is
@@ -251,6 +259,15 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
       lastError_ = folderError_;
       openFailed_ = true;
       return false;
+    }
+    if (behind_) {
+      // A file the thread started lately may not be marked here yet: the
+      // thread continues it all the same.
+      CWriteBehind::Opening opening(folder_, OutputFileName(sFile, extension_), currentPath_, options_.encoding);
+      opening.started = mode == OpenMode::Continue;
+      behind_->Open(0, std::move(opening));
+      behindOpen_ = true;
+      return true;
     }
     if (!mOutputFile.Open(*folder, OutputFileName(sFile, extension_), mode, currentPath_, options_.encoding,
                           lastError_)) {
@@ -264,17 +281,34 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
 
 bool CTemplateWriter::WriteLines(const CStringList& lines, const std::string& sFile) {
   if (!MakeCurrent(sFile)) return false;
+  if (behind_) {
+    behind_->WriteLines(0, lines);
+    return Settle();
+  }
   for (const CStringItem& item : lines)
     if (!mOutputFile.WriteLine(item.Value, lastError_)) return false;
   return true;
 }
 
-bool CTemplateWriter::WriteText(const SectionText& text, const std::string& sFile) {
-  return MakeCurrent(sFile) && mOutputFile.WriteText(text.text, text.ends, lastError_);
+bool CTemplateWriter::WriteText(std::string_view section, const SectionText& text, const std::string& sFile) {
+  if (!MakeCurrent(sFile)) return false;
+  if (!behind_) return mOutputFile.WriteText(text.text, text.ends, lastError_);
+  behind_->Write(0, section, text);
+  return true;
 }
 
 bool CTemplateWriter::CloseOutputFile() {
+  const bool queued = behind_ && behindOpen_;
+  const bool closed = CloseCurrent();
+  return queued ? Settle() : closed;
+}
+
+bool CTemplateWriter::CloseCurrent() {
   openFailed_ = false;
+  if (behind_) {
+    if (std::exchange(behindOpen_, false)) behind_->Close(0);
+    return true;
+  }
   std::string path = mOutputFile.Path();
   std::string reason;
   if (mOutputFile.Close(reason)) return true;
@@ -286,10 +320,35 @@ std::string CTemplateWriter::OutputPath(const std::string& sFile) const {
   return PathTools::CombinePath(options_.outputFolder, OutputFileName(sFile, extension_));
 }
 
+void CTemplateWriter::BeginWriteBehind() {
+  if (behind_) return;
+  CloseOutputFile();
+  CloseNamedFiles();
+  try {
+    behind_ = std::make_unique<CWriteBehind>(summary_.losses, [this](const std::string& path) { MarkStarted(path); });
+  } catch (...) {
+    // No thread: the writer writes itself.
+  }
+}
+
+void CTemplateWriter::EndWriteBehind() {
+  if (!behind_) return;
+  CloseOutputFile();
+  CloseNamedFiles();
+  Settle();
+  behind_.reset();
+}
+
+void CTemplateWriter::WaitForWrites() {
+  if (behind_) Settle();
+}
+
+bool CTemplateWriter::Settle() { return behind_->Settle(); }
+
 std::string CTemplateWriter::PathFor(const std::string& sFile) const {
   // A name that differs from the current file's only in letter case
   // continues that file (or is lost with it), under its first path.
-  const bool current = mOutputFile.IsOpen() || openFailed_;
+  const bool current = IsOutputFileOpen() || openFailed_;
   return current && text::EqualsNoCase(sFile, mCurrentFile) ? currentPath_ : OutputPath(sFile);
 }
 

@@ -22,6 +22,18 @@
 // Summary().losses, and every line written empty, every head that misses a
 // walk step's name by a letter or two and every file that two items share
 // is a warning.
+//
+// A run with jobs above 1 writes behind: its output files are opened,
+// written and closed by a thread of their own (write_behind.h), in the
+// order of the walk, and Run returns once every file is closed. What a run
+// writes and reports is the same either way. Inside such a run (or between
+// BeginWriteBehind and EndWriteBehind) a failure to open or write a file is
+// found when the thread gets to it: WriteSection returns true for a section
+// it queued, the loss joins Summary() at the next WaitForWrites,
+// CloseOutputFile or WriteLines (which wait for the thread and so keep
+// their return values), at the latest when the run ends, the files started
+// join it shortly after the thread starts them, and IsOutputFileOpen says
+// an open was queued.
 
 #include <array>
 #include <cstdint>
@@ -47,6 +59,7 @@
 #include "writer/run_object.h"
 #include "writer/run_types.h"
 #include "writer/template_sections.h"
+#include "writer/write_behind.h"
 
 namespace quorvex {
 
@@ -90,6 +103,8 @@ class CTemplateWriter : public ILibUser {
 
   // One documentation run: empties the five level slots and the summary,
   // walks `sProjectFile` with the groups asked for, closes the last file.
+  // It writes behind when its jobs (WriterOptions::jobs) are above 1, and
+  // never with one job; writing behind that a client began ends first.
   void Run(const std::string& sProjectFile, const RunGroups& groups);
 
   const WriterSummary& Summary() const;
@@ -103,6 +118,14 @@ class CTemplateWriter : public ILibUser {
   bool WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName, int32_t nLevel);
   bool WriteLines(const CStringList& lines, const std::string& sFile);
   bool CloseOutputFile();
+  // Writing behind (see above): Begin closes the files open and starts the
+  // thread (when it cannot, the writer goes on writing itself); End closes
+  // the files, waits for the thread, adds what it found to Summary() and
+  // ends it; WaitForWrites waits and adds, the thread going on.
+  void BeginWriteBehind();
+  void EndWriteBehind();
+  void WaitForWrites();
+  bool WritesBehind() const { return behind_ != nullptr; }
 
   // Empties the five level slots and the summary (the start of a run).
   void ResetRun();
@@ -110,7 +133,7 @@ class CTemplateWriter : public ILibUser {
   const std::string& LevelFile(int32_t nLevel) const;
   // The file name, without extension, of the output file started last.
   const std::string& CurrentFile() const { return mCurrentFile; }
-  bool IsOutputFileOpen() const { return mOutputFile.IsOpen(); }
+  bool IsOutputFileOpen() const { return behind_ ? behindOpen_ : mOutputFile.IsOpen(); }
   // The extension in use, with "." put in front when missing.
   std::string Extension() const;
   // Whether property values are escaped for markup with the extension in use.
@@ -150,6 +173,9 @@ class CTemplateWriter : public ILibUser {
   RunItem WalkItem(int32_t level) const;
   // Writes the file-named sections of `section` ("#Step > FILE").
   void WriteNamedFileSections(std::string_view section, const CModelObject* obj);
+  // Queues the expanded section for the file `name` of the folder (at
+  // `path`) when writing behind.
+  void WriteNamedBehind(std::string_view section, const std::string& name, const std::string& path);
   void CloseNamedFiles();
   // The listing steps: `section` once per entry, in name order, at
   // `level`, leaving the level files and the walk's items as they were.
@@ -208,8 +234,14 @@ class CTemplateWriter : public ILibUser {
   // Makes `sFile` the current output file, opening it when it is not;
   // false (lastError_ says why) when it cannot be written.
   bool MakeCurrent(const std::string& sFile);
-  // Writes an expanded section into the file `sFile`.
-  bool WriteText(const SectionText& text, const std::string& sFile);
+  // Writes the expanded section `section` into the file `sFile`.
+  bool WriteText(std::string_view section, const SectionText& text, const std::string& sFile);
+  // Closes the current file, or queues its close when writing behind.
+  bool CloseCurrent();
+  // Waits for the writing thread and adds its losses to the summary (the
+  // files it starts are marked as it goes); false when the last write of
+  // lines or close it did failed.
+  bool Settle();
   // The options for values written into a file of extension `ext`.
   ExpansionOptions OptionsFor(std::string_view ext) const;
   // Works out extension_, sectionOptions_ and the named files' paths from options_.
@@ -259,6 +291,12 @@ class CTemplateWriter : public ILibUser {
   std::string currentPath_;
   std::string lastError_;
   SectionText expanded_;  // the section being written, its buffers kept from one to the next
+  // The writing thread while the writer writes behind; the current file is
+  // its file 0, the file-named sections' files its files 1 and on (0 in
+  // namedBehind_: the folder could not be opened for it).
+  std::unique_ptr<CWriteBehind> behind_;
+  bool behindOpen_ = false;                                // the current file's open is queued, and no close since
+  std::map<std::string, CWriteBehind::File> namedBehind_;  // path -> file
 
   // Its files are filled in from claims_ when Summary() is read.
   mutable WriterSummary summary_;

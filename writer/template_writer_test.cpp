@@ -1,6 +1,7 @@
 // Whole runs of CTemplateWriter on a small project written by the test: the
 // callbacks' status texts, objects, item names and levels, the summary, and
-// byte-identical output from identical inputs.
+// byte-identical output from identical inputs; each with one job and with
+// two, which write behind.
 
 #include "writer/template_writer.h"
 
@@ -26,7 +27,7 @@ using quorvex_test::WriteFile;
 using Log = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-class WriterRun : public ::testing::Test {
+class WriterRun : public ::testing::TestWithParam<int> {
  protected:
   WriterRun() {
     WriteFile(src / "Lib.vbp", CrLf({"Type=OleDll", "Class=A; A.cls", "Title=\"Lib\""}));
@@ -37,6 +38,7 @@ class WriterRun : public ::testing::Test {
                     "Public Function F(ByVal x As Long) As Long", "End Function", "Public Type Pt", "    X As Long",
                     "End Type", "Public Enum Color", "    Red", "End Enum"}));
     options.outputFolder = out.str();
+    options.jobs = GetParam();
   }
   void WriteTemplate(std::initializer_list<std::string_view> lines) { WriteFile(src / "t.qvt", CrLf(lines)); }
 
@@ -58,7 +60,7 @@ const std::initializer_list<std::string_view> kTrace = {
     "@Constant",     "Constant $Name% $Value%", "@EndEnum",   "EndEnum $Name%",
     "@EndEnums",     "EndEnums $Name%",      "@EndProject",   "EndProject $Name%"};
 
-TEST_F(WriterRun, EachCallbackWritesItsSectionWithItsObject) {
+TEST_P(WriterRun, EachCallbackWritesItsSectionWithItsObject) {
   WriteTemplate(kTrace);
   CTemplateWriter writer(host, options);
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
@@ -78,7 +80,7 @@ TEST_F(WriterRun, EachCallbackWritesItsSectionWithItsObject) {
   EXPECT_TRUE(s.losses.empty());
 }
 
-TEST_F(WriterRun, StatusTextsAndPendingMessagesInEveryCallback) {
+TEST_P(WriterRun, StatusTextsAndPendingMessagesInEveryCallback) {
   WriteTemplate({"#StartProject", "x"});
   CTemplateWriter writer(host, options);
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
@@ -105,7 +107,7 @@ TEST_F(WriterRun, StatusTextsAndPendingMessagesInEveryCallback) {
                            "Status=Finished project: Lib", "Percent=", "pending"}));
 }
 
-TEST_F(WriterRun, GroupFilesAreNamedAfterTheProject) {
+TEST_P(WriterRun, GroupFilesAreNamedAfterTheProject) {
   WriteTemplate({"#StartClasses", "classes", "#StartStructures", "structures", "#StartEnums", "enums", "#StartClass",
                  "class $Name%", "#EndProject", "end"});
   options.extension = "txt";
@@ -117,7 +119,7 @@ TEST_F(WriterRun, GroupFilesAreNamedAfterTheProject) {
   EXPECT_EQ(ReadFile(out / "LibEnums.txt"), "enums\r\n");
 }
 
-TEST_F(WriterRun, IdenticalInputsGiveIdenticalBytes) {
+TEST_P(WriterRun, IdenticalInputsGiveIdenticalBytes) {
   WriteTemplate(kTrace);
   TempDir second;
   FakeProgress other;
@@ -134,7 +136,7 @@ TEST_F(WriterRun, IdenticalInputsGiveIdenticalBytes) {
 
 // A writer keeps what it made of a template's sections between its runs;
 // loading another template, or other settings, must never write the old.
-TEST_F(WriterRun, ALaterTemplateOrSettingReplacesTheSectionsOfTheLastRun) {
+TEST_P(WriterRun, ALaterTemplateOrSettingReplacesTheSectionsOfTheLastRun) {
   CTemplateWriter writer(host, options);
   WriteTemplate({"#StartProject", "one $Name%", "@StartClass > side.json", "\"$Description%\""});
   ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
@@ -162,7 +164,7 @@ class FailingHost : public FakeProgress {
   void ProcessPendingMessages() override { throw std::runtime_error("messages"); }
 };
 
-TEST_F(WriterRun, AFailingStatusOrMessageStepStillWritesTheSection) {
+TEST_P(WriterRun, AFailingStatusOrMessageStepStillWritesTheSection) {
   WriteTemplate({"#StartProject", "p $Name%", "@StartStructure", "s $Name%", "@EndProject", "e"});
   FailingHost failing;
   CTemplateWriter writer(failing, options);
@@ -171,7 +173,7 @@ TEST_F(WriterRun, AFailingStatusOrMessageStepStillWritesTheSection) {
   EXPECT_EQ(ReadFile(out / "Lib.htm"), CrLf({"p Lib", "s Pt", "e"}));
 }
 
-TEST_F(WriterRun, TemplatesThatYieldNoLines) {
+TEST_P(WriterRun, TemplatesThatYieldNoLines) {
   CTemplateWriter writer(host, options);
   EXPECT_FALSE(writer.LoadTemplate(src / "missing.qvt"));
   WriteFile(src / "empty.qvt", "");
@@ -183,5 +185,7 @@ TEST_F(WriterRun, TemplatesThatYieldNoLines) {
   EXPECT_TRUE(writer.Summary().files.empty());
   EXPECT_EQ(writer.Summary().classes, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, WriterRun, ::testing::Values(1, 2));
 
 }  // namespace
