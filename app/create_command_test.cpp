@@ -442,19 +442,22 @@ void CreateCommandTest::emptyingALargeFolderKeepsTheWindowLive() {
 // lists each loss and warning; it never reads as a run that went fine.
 void CreateCommandTest::lossesAndWarningsAreShown() {
   TempDir dir;
-  const std::string project = WriteProject(dir.path() / "src", 10);
+  // Few classes: every loss and the warning fit in the list, also when
+  // every file is still to be written when the folder goes.
+  const std::string project = WriteProject(dir.path() / "src", 6);
   WriteFile(dir / "t.qvt", std::string(kGroupTemplate) + "  $NoSuchProperty%\r\n");
   const fs::path out = dir.path() / "out";
   fs::create_directory(out);
   Window w(project, dir / "t.qvt", out.string());
   w.form->SetEventInterval(0);
 
-  // The output folder vanishes while the run writes into it.
+  // The output folder vanishes while the run documents its classes (its
+  // files may be written behind the walk, so the walk's step says when).
   bool removedMidRun = false;
   QTimer watch;
   watch.setInterval(0);
   connect(&watch, &QTimer::timeout, [&] {
-    if (!removedMidRun && fs::exists(out / "C3.htm")) {
+    if (!removedMidRun && w.text("txtStatus2") == "C3") {
       fs::remove_all(out);
       removedMidRun = true;
     }
@@ -468,12 +471,12 @@ void CreateCommandTest::lossesAndWarningsAreShown() {
   QCOMPARE(OpenFilesIn(out), 0);
   const QRegularExpression lost("^Wrote \\d+ files, 1 warning, \\d+ sections lost$");
   QVERIFY2(lost.match(w.text("txtStatus")).hasMatch(), qPrintable(w.text("txtStatus")));
-  QCOMPARE(w.text("txtStatus2"), QString("10 classes, 10 members"));
+  QCOMPARE(w.text("txtStatus2"), QString("6 classes, 6 members"));
 
   QCOMPARE(w.messages->Shown.size(), size_t(1));
   const ShownMessage& report = w.messages->Shown[0];
   QVERIFY(report.Icon == MsgBoxIcon::Exclamation);
-  QVERIFY2(Contains(report.Text, "lost section StartClass of \"" + (out / "C10.htm").string() + "\""),
+  QVERIFY2(Contains(report.Text, "lost section StartClass of \"" + (out / "C5.htm").string() + "\""),
            report.Text.c_str());
   QVERIFY2(Contains(report.Text, (dir / "t.qvt") + ":13: warning: line written empty in section StartMember"),
            report.Text.c_str());
@@ -485,7 +488,7 @@ void CreateCommandTest::lossesAndWarningsAreShown() {
   w.dialogs->Answers = {out.string()};
   w.get<QPushButton>("cmdPickOutFolder")->click();
   w.create();
-  QCOMPARE(Entries(out).size(), 12);
+  QCOMPARE(Entries(out).size(), 8);
 }
 
 // Beyond twenty, warnings are counted, not listed; the status box counts
@@ -525,7 +528,7 @@ void CreateCommandTest::closingDuringARunLetsItFinish() {
   QTimer watch;
   watch.setInterval(0);
   connect(&watch, &QTimer::timeout, [&] {
-    if (!closedMidRun && fs::exists(out / "C2.htm")) closedMidRun = form->close();
+    if (!closedMidRun && form->findChild<QLineEdit*>("txtStatus2")->text() == "C2") closedMidRun = form->close();
   });
   watch.start();
   form->findChild<QPushButton*>("cmdCreate")->click();
