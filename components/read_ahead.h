@@ -62,7 +62,12 @@ class QUORVEX_HIDDEN ReadAhead {
       ++first_;
     }
     if (first_ < i && slots_.empty()) first_ = next_ = std::max(next_, i);
-    if (first_ != oldFirst) room_.notify_all();
+    // Each slot let go makes room for one item: one thread is woken for it,
+    // not every thread that waits (most of them would wait again).
+    if (first_ == oldFirst + 1)
+      room_.notify_one();
+    else if (first_ != oldFirst)
+      room_.notify_all();
     if (i < next_) {
       const size_t at = i - first_;
       done_.wait(guard, [&] { return slots_[at].state != State::Running; });
