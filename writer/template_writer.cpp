@@ -215,30 +215,35 @@ bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject
   const CompiledStep& step = StepOf(sSection);
   if (!step.lines || step.lines->Count() == 0) return false;
   const SectionKindConstants kind = step.kind;
-  std::string file;
+  // The file's name is not copied: the levels keep it for the section.
+  std::string claimed;
+  const std::string* file = &claimed;
   size_t slot = static_cast<size_t>(nLevel - 1);
   bool ownName = true;
   if (kind == secInline) {
     // The nearest enclosing level that names a file; the item's own name
     // when none does.
     mLevelFiles[slot].clear();
-    for (size_t i = slot + 1; i-- > 0 && file.empty();) file = mLevelFiles[i];
-    ownName = file.empty();
-    if (ownName) file = ClaimFile(sName, nLevel);
+    for (size_t i = slot + 1; i-- > 0 && file->empty();) file = &mLevelFiles[i];
+    ownName = file->empty();
+    if (ownName) {
+      claimed = ClaimFile(sName, nLevel);
+      file = &claimed;
+    }
   } else {
-    file = ClaimFile(sName, nLevel);
-    mLevelFiles[slot] = file;
+    mLevelFiles[slot] = ClaimFile(sName, nLevel);
+    file = &mLevelFiles[slot];
   }
-  if (ownName) CheckOwner(PathFor(file), nLevel);
+  if (ownName) CheckOwner(PathFor(*file), nLevel);
   std::vector<ExpansionFailure> failures;
   expanded_.Clear();
   if (!step.section.Expand(obj, sectionOptions_, expanded_, failures)) {
-    Lose(sSection, PathFor(file), "the section could not be expanded");
+    Lose(sSection, PathFor(*file), "the section could not be expanded");
     return false;
   }
   if (!failures.empty()) WarnEmptyLines(sSection, failures, step.firstLine);
-  if (!WriteText(sSection, expanded_, file)) {
-    Lose(sSection, PathFor(file), lastError_);
+  if (!WriteText(sSection, expanded_, *file)) {
+    Lose(sSection, PathFor(*file), lastError_);
     return false;
   }
   return true;
