@@ -330,6 +330,27 @@ TEST(ExpansionReference, CompiledLinesExpandAsTheEngineDoes) {
   EXPECT_GT(60000 - trees, 5000);
 }
 
+// Whether `section`, compiled from `body`, writes for `object` what
+// ExpandLines writes of a copy of `body`, with the same failures.
+::testing::AssertionResult ExpandsAsExpandLines(const CCompiledSection& section, const CStringList& body,
+                                                const CModelObject* object, const ExpansionOptions& options) {
+  SectionText got;
+  std::vector<ExpansionFailure> gotFailures, wantFailures;
+  CStringList want = body;
+  if (!section.Expand(object, options, got, gotFailures) || !ExpandLines(want, object, options, &wantFailures))
+    return ::testing::AssertionFailure() << "an expansion stopped";
+  std::string wantText;
+  for (const CStringItem& item : want) wantText += item.Value + "\r\n";
+  if (got.text != wantText) return ::testing::AssertionFailure() << got.text << " instead of " << wantText;
+  if (got.ends.size() != static_cast<size_t>(body.Count()) || got.ends.back() != got.text.size())
+    return ::testing::AssertionFailure() << "the line ends are off";
+  if (gotFailures.size() != wantFailures.size()) return ::testing::AssertionFailure() << "other failures";
+  for (size_t i = 0; i < gotFailures.size(); ++i)
+    if (gotFailures[i].index != wantFailures[i].index || gotFailures[i].why != wantFailures[i].why)
+      return ::testing::AssertionFailure() << "failure " << i << ": " << gotFailures[i].why;
+  return ::testing::AssertionSuccess();
+}
+
 // A compiled section reads each property once per expansion and writes its
 // lines as ExpandLines writes a copy of them, failures included.
 TEST(ExpansionReference, CompiledSectionsExpandAsExpandLinesDoes) {
@@ -342,21 +363,7 @@ TEST(ExpansionReference, CompiledSectionsExpandAsExpandLinesDoes) {
     for (int k = 0; k < 4; ++k) body.Add(lines.Next());
     const CCompiledSection section(body);
     const CModelObject* object = n % 9 == 0 ? nullptr : &obj;
-    SectionText got;
-    std::vector<ExpansionFailure> gotFailures, wantFailures;
-    ASSERT_TRUE(section.Expand(object, escape, got, gotFailures));
-    CStringList want = body;
-    ASSERT_TRUE(ExpandLines(want, object, escape, &wantFailures));
-    std::string wantText;
-    for (const CStringItem& item : want) wantText += item.Value + "\r\n";
-    ASSERT_EQ(got.text, wantText);
-    ASSERT_EQ(got.ends.size(), 4u);
-    EXPECT_EQ(got.ends.back(), got.text.size());
-    ASSERT_EQ(gotFailures.size(), wantFailures.size());
-    for (size_t i = 0; i < gotFailures.size(); ++i) {
-      EXPECT_EQ(gotFailures[i].index, wantFailures[i].index);
-      EXPECT_EQ(gotFailures[i].why, wantFailures[i].why);
-    }
+    ASSERT_TRUE(ExpandsAsExpandLines(section, body, object, escape));
   }
 }
 
@@ -410,17 +417,7 @@ TEST(ExpansionReference, SectionsReadThroughEachClassesOwnTable) {
   const CModelObject* objects[] = {&alpha, &beta, &runAlpha, &fake, &runBeta, &alpha, &runFake,
                                    &runNothing, &runAlpha, &beta, nullptr, &runBeta};
   ExpansionOptions options;
-  for (const CModelObject* object : objects) {
-    SectionText got;
-    std::vector<ExpansionFailure> gotFailures, wantFailures;
-    ASSERT_TRUE(section.Expand(object, options, got, gotFailures));
-    CStringList want = body;
-    ASSERT_TRUE(ExpandLines(want, object, options, &wantFailures));
-    std::string wantText;
-    for (const CStringItem& line : want) wantText += line.Value + "\r\n";
-    EXPECT_EQ(got.text, wantText);
-    EXPECT_EQ(gotFailures.size(), wantFailures.size());
-  }
+  for (const CModelObject* object : objects) EXPECT_TRUE(ExpandsAsExpandLines(section, body, object, options));
   SectionText text;
   std::vector<ExpansionFailure> failures;
   ASSERT_TRUE(section.Expand(&runAlpha, options, text, failures));
