@@ -26,14 +26,16 @@ cmake --build build-windows -j2
 #  - letter case and separators: these cases expect a file system that tells
 #    letter case apart and names joined with "/", as Linux has;
 #  - TypeLibrary.ReadsTheInterfaceAsVbNamesIt takes minutes under Wine.
-skip='^(install_client|thread_sanitizer'
+# A parameterised test's name has its instantiation before it and its
+# parameter after it ("Jobs/WriterRun.X/1  # GetParam() = 1").
+skip='^([^/]*/)?(install_client|thread_sanitizer'
 skip+='|HeldFolder\.OpensNeverFollowALink|FileOps\.DeletesFilesAndLinksButNeverTargetsOrFolders|FindInputIn\.FindsEntriesAndLinkTargetsInTheFolder'
 skip+='|FileSearch\.ListsFilesAndLinksDirectlyInFolderOnly'
 skip+='|PathTools\.(FullPathIsAbsoluteAndNormalised|ResolvesWindowsPathsAgainstTheProjectFolder|SeesAFolderChangedBetweenTwoResolves|AFolderLeftAloneForLongIsStillSeenToChange)'
 skip+='|Classes\.ClassLinesOfTheProjectFile|WriterRun\.(EachCallbackWritesItsSectionWithItsObject|GroupFilesAreNamedAfterTheProject)'
 skip+='|Reference\.FileNamedSectionsWriteBesideTheLevelFiles'
 skip+='|Routing\.(HostileExtensionsStayInTheOutputFolder|ALossInAContinuedFileNamesTheFileThatIsOpen|AFileThatCannotBeOpenedCostsItsSectionsOnly)'
-skip+='|TypeLibrary\.ReadsTheInterfaceAsVbNamesIt)$'
+skip+='|TypeLibrary\.ReadsTheInterfaceAsVbNamesIt)(/.*)?$'
 # Wine's own server now and then drops a test program at its start ("wine
 # client error: recvmsg"): such a run is tried again, a real failure fails
 # every time.
