@@ -115,7 +115,8 @@ class PropertyIndex {
     }
   }
 
-  bool Covers(const std::array<Entry, N>& table) const { return usable_ && table_ == &table; }
+  // False for a table with a name outside ASCII: it is scanned instead.
+  bool Usable() const { return usable_; }
 
   // The entry named `name`, or nullptr; false in `answered` when the index
   // cannot tell (a name outside ASCII) and the table must be scanned.
@@ -162,7 +163,7 @@ class TypedPropertyTable final : public PropertyTable {
   bool Covers(const std::array<PropertyEntry<T>, N>& entries) const { return &entries == &entries_; }
 
   int32_t Find(std::string_view name) const override {
-    if (!index_.Covers(entries_)) return kUnknown;
+    if (!index_.Usable()) return kUnknown;
     bool answered = false;
     const PropertyEntry<T>* entry = index_.Find(name, answered);
     if (!answered) return kUnknown;
@@ -185,7 +186,7 @@ class TypedPropertyTable final : public PropertyTable {
 // The table of a class that reads all its properties through `entries`
 // (ReadProperty below), made once; nullptr for a second table of one class.
 template <class T, size_t N>
-const PropertyTable* TableOf(const std::array<PropertyEntry<T>, N>& entries) {
+const TypedPropertyTable<T, N>* TableOf(const std::array<PropertyEntry<T>, N>& entries) {
   static const TypedPropertyTable<T, N> table(entries);
   return table.Covers(entries) ? &table : nullptr;
 }
@@ -196,14 +197,12 @@ template <class T, class Table>
 PropertyValue ReadProperty(const Table& table, const T& object, std::string_view name) {
   try {
     if constexpr (std::tuple_size<Table>::value > 0) {
-      // Each class reads through one table; the index is made for the first
-      // table a class is read through, and any other is scanned.
-      using Entry = typename Table::value_type;
-      static const property_table::PropertyIndex<Entry, std::tuple_size<Table>::value> index(table);
-      if (index.Covers(table)) {
-        bool answered = false;
-        const Entry* entry = index.Find(name, answered);
-        if (answered) return entry ? entry->get(object) : PropertyValue{};
+      // Each class reads through one table, found by its index (TableOf);
+      // any other table, and a name the index cannot tell, is scanned.
+      if (const auto* index = TableOf(table)) {  // a final class: its calls are direct
+        const int32_t place = index->Find(name);
+        if (place >= 0) return index->Read(object, place);
+        if (place == PropertyTable::kNone) return std::monostate{};
       }
     }
     for (const PropertyEntry<T>& entry : table)

@@ -11,7 +11,8 @@ using namespace quorvex;
 
 namespace {
 
-struct Item {
+struct Item : CModelObject {
+  PropertyValue GetProperty(std::string_view) const override { return {}; }
   int id = 7;
 };
 
