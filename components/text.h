@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace quorvex {
 
@@ -40,6 +42,15 @@ char32_t FoldChar(char32_t c);
 // The whole text folded to lower case.
 std::string Fold(std::string_view s);
 
+// The hash of a map keyed by std::string that is also looked up by
+// string_view, without a copy of the key: TextMap<V>.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
 namespace detail {
 // Whether `s` begins with `prefix`, letter case ignored; `end` is where the
 // prefix ends in `s`.
@@ -70,10 +81,10 @@ inline bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 // case ignored.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
 
-// True when `s` begins with `keyword` (letter case ignored) and the keyword
-// ends at a word end: a blank or the end of `s` follows it.
 // True when the byte at `pos` is a blank or `pos` is the end of `s`.
 inline bool IsWordEnd(std::string_view s, size_t pos) { return pos >= s.size() || IsBlank(s[pos]); }
+// True when `s` begins with `keyword` (letter case ignored) and the keyword
+// ends at a word end: a blank or the end of `s` follows it.
 inline bool StartsWithKeyword(std::string_view s, std::string_view keyword) {
   size_t end = 0;
   if (!keyword.empty() && !detail::MayBeginWith(s, keyword)) return false;

@@ -42,21 +42,16 @@ std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& lin
   return nullptr;
 }
 
-// True when `t` (unindented) begins with `word`, tested on its first letter first.
-bool BeginsWith(std::string_view t, std::string_view word) {
-  return !t.empty() && (t.front() | 0x20) == (word.front() | 0x20) && text::StartsWithKeyword(t, word);
-}
-
 // The line's text after `access` and the blanks after it, when it begins
 // with `access`; nullopt otherwise.
 std::optional<std::string_view> AfterAccess(std::string_view t, std::string_view access) {
-  if (!BeginsWith(t, access)) return std::nullopt;
+  if (!text::StartsWithKeyword(t, access)) return std::nullopt;
   return text::TrimLeft(t.substr(access.size()));
 }
 
 // True when `t` (after any access keyword) begins with the head keyword.
 bool IsHeadWord(std::string_view t, const Keywords& keywords) {
-  if (!BeginsWith(t, keywords.head)) return false;
+  if (!text::StartsWithKeyword(t, keywords.head)) return false;
   // An element or constant named like the keyword, "Type As Long", is no head.
   std::string_view rest = text::TrimLeft(t.substr(keywords.head.size()));
   return !text::StartsWithKeyword(rest, "As") && !rest.starts_with("=");
@@ -76,10 +71,10 @@ struct HeadText {
 };
 
 // False only when no line of the file's bytes can be a head line of any of
-// `kinds`. UTF-8 and Windows-1252 keep ASCII letters, blanks and line ends
-// as the same bytes, so the bytes are looked at as they are; UTF-16 may
-// always hold one.
-// Only the lines that hold a kind's head keyword somewhere are looked at.
+// `kinds`; only the lines that hold a kind's head keyword are looked at.
+// UTF-8 and Windows-1252 keep ASCII letters, blanks and line ends as the
+// same bytes, so the bytes are looked at as they are; UTF-16 may always
+// hold one.
 bool MayHoldHead(std::string_view bytes, const std::vector<Keywords>& kinds) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
   const size_t first = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "components/text.h"
@@ -90,12 +89,6 @@ bool IsEndLine(std::string_view line, const Keywords& keywords);
 // The name a head line gives: the text after the head keyword, comment cut,
 // trimmed, square brackets removed.
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
-
-// Calls `f(line, offset)` for each item line of a block that Scan made.
-template <class F>
-void ForEachItemLine(const BlockLines& block, F&& f) {
-  block.ForEach(std::forward<F>(f));
-}
 
 // Goes through the module files of `classes` (refreshed first when empty) in
 // order, each read and decoded once, and gives every block of each kind of

@@ -11,18 +11,13 @@
 #include "model/conditional_compilation.h"
 #include "model/enum_value.h"
 #include "model/named_values.h"
-#include "model/project_file.h"
 #include "model/project.h"
+#include "model/project_file.h"
 #include "model/property_table.h"
 #include "model/vb_constants.h"
 #include "model/vb_types.h"
 
 namespace quorvex {
-
-namespace {
-
-
-}  // namespace
 
 CEnum::CEnum() : constants_(std::make_shared<NConstants>()) {}
 CEnum::~CEnum() = default;
@@ -98,7 +93,9 @@ const std::array<PropertyEntry<CConstant>, 5> kConstantProperties = {{
 
 }  // namespace
 
-PropertyValue CConstant::GetProperty(std::string_view name) const { return ReadProperty(kConstantProperties, *this, name); }
+PropertyValue CConstant::GetProperty(std::string_view name) const {
+  return ReadProperty(kConstantProperties, *this, name);
+}
 
 const PropertyTable* CConstant::Properties() const { return TableOf(kConstantProperties); }
 
@@ -134,7 +131,7 @@ void NConstants::LoadItems() {
   if (!enumeration || !enumeration->Lines() || !enumeration->Class()) return;
   std::vector<std::string_view> lines;
   std::vector<int32_t> offsets;
-  block_scan::ForEachItemLine(*enumeration->Lines(), [&](std::string_view line, int32_t offset) {
+  enumeration->Lines()->ForEach([&](std::string_view line, int32_t offset) {
     lines.push_back(line);
     offsets.push_back(offset);
   });

@@ -80,7 +80,7 @@ void NamedValues::ReadModule(const ProjectModule& module) {
   if (!lines.Load(module.path, context_.get())) return;
   block_scan::ScanModule(lines, module.path, block_scan::kEnumKeywords, true, [this](block_scan::Block block) {
     Unit unit{text::Fold(block.name), block.file, block.isPublic, {}, {}, {}};
-    block_scan::ForEachItemLine(*block.lines, [&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
+    block.lines->ForEach([&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
     units_.push_back(std::move(unit));
   });
   // Module-level Const lines; those inside a procedure are its own.

@@ -11,11 +11,6 @@
 
 namespace quorvex {
 
-namespace {
-
-
-}  // namespace
-
 CStructure::CStructure() : elements_(std::make_shared<NElements>()) {}
 CStructure::~CStructure() = default;
 
@@ -49,7 +44,9 @@ const std::array<PropertyEntry<CStructure>, 2> kStructureProperties = {{
 
 }  // namespace
 
-PropertyValue CStructure::GetProperty(std::string_view name) const { return ReadProperty(kStructureProperties, *this, name); }
+PropertyValue CStructure::GetProperty(std::string_view name) const {
+  return ReadProperty(kStructureProperties, *this, name);
+}
 
 const PropertyTable* CStructure::Properties() const { return TableOf(kStructureProperties); }
 
@@ -85,7 +82,9 @@ const std::array<PropertyEntry<CElement>, 3> kElementProperties = {{
 
 }  // namespace
 
-PropertyValue CElement::GetProperty(std::string_view name) const { return ReadProperty(kElementProperties, *this, name); }
+PropertyValue CElement::GetProperty(std::string_view name) const {
+  return ReadProperty(kElementProperties, *this, name);
+}
 
 const PropertyTable* CElement::Properties() const { return TableOf(kElementProperties); }
 
@@ -113,7 +112,7 @@ void NStructures::LoadItems() {
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
   if (!structure || !structure->Lines() || !structure->Class()) return;
-  block_scan::ForEachItemLine(*structure->Lines(), [this, &structure](std::string_view line, int32_t offset) {
+  structure->Lines()->ForEach([this, &structure](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
     element->def_types_ = structure->def_types_;

@@ -21,9 +21,9 @@ std::string CFileClaims::PathOf(std::string_view key) const {
   return path;
 }
 
-CFileClaims::File& CFileClaims::Record(std::string_view key) {
-  if (auto it = files_.find(key); it != files_.end()) return it->second;
-  return files_.emplace(keys_.Keep(key), File{}).first->second;
+CFileClaims::Files::value_type& CFileClaims::Record(std::string_view key) {
+  if (auto it = files_.find(key); it != files_.end()) return *it;
+  return *files_.emplace(keys_.Keep(key), File{}).first;
 }
 
 CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view ext, int64_t who, int32_t level,
@@ -33,7 +33,7 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
   for (int32_t n = 2;; ++n) {
     // The key of a file in the folder is its name.
     const std::string key = OutputFileName(used, ext);
-    File& file = Record(key);
+    File& file = Record(key).second;
     if (file.holder.who == 0) {
       // A name made safe, or an empty one, is no prefix of its file's name.
       const bool prefix = !name.empty() && key.compare(0, name.size(), name) == 0;
@@ -60,7 +60,7 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
 }
 
 void CFileClaims::Hold(const std::string& fileName, int64_t who) {
-  Holder& holder = Record(SafeFileName(fileName)).holder;
+  Holder& holder = Record(SafeFileName(fileName)).second.holder;
   if (holder.who == 0) holder = Holder{who, 0, kApart, ""};
 }
 
@@ -79,12 +79,10 @@ const CFileClaims::FileUse* CFileClaims::FindUse(std::string_view path) const {
 }
 
 bool CFileClaims::Start(std::string_view path) {
-  const std::string_view key = Key(path);
-  auto it = files_.find(key);
-  if (it == files_.end()) it = files_.emplace(keys_.Keep(key), File{}).first;
-  if (it->second.use.started) return false;
-  it->second.use.started = true;
-  started_.push_back(&it->first);
+  auto& [key, file] = Record(Key(path));
+  if (file.use.started) return false;
+  file.use.started = true;
+  started_.push_back(&key);
   return true;
 }
 

@@ -63,7 +63,7 @@ class CFileClaims {
   void Clear(const std::string& folder = {});
 
   // The record of the file at `path`, made when new.
-  FileUse& Use(std::string_view path) { return Record(Key(path)).use; }
+  FileUse& Use(std::string_view path) { return Record(Key(path)).second.use; }
   // The record of the file at `path`; nullptr when there is none.
   const FileUse* FindUse(std::string_view path) const;
   // Marks the file at `path` started; false when it was already.
@@ -90,12 +90,14 @@ class CFileClaims {
   // else the path after a NUL, which no name holds.
   std::string_view Key(std::string_view path, std::string& scratch) const;
   std::string_view Key(std::string_view path) { return Key(path, scratch_); }
-  File& Record(std::string_view key);
+  using Files = std::unordered_map<std::string_view, File>;
+  // The record of `key`, made when new.
+  Files::value_type& Record(std::string_view key);
   std::string PathOf(std::string_view key) const;
 
   std::string prefix_;  // a file's path is prefix_ and its name
   CTextStore keys_;     // the keys of files_
-  std::unordered_map<std::string_view, File> files_;
+  Files files_;
   std::vector<const std::string_view*> started_;  // keys of files_, in the order they were started
   std::string scratch_;
   std::unordered_map<int64_t, std::string> names_;  // the rare names that are no prefix of their file's

@@ -59,12 +59,8 @@ class NodeCache {
   }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   static constexpr size_t kMaxBytes = size_t{1} << 20;
-  std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+  text::TextMap<Entry> entries_;
   size_t bytes_ = 0;
 };
 

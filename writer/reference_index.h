@@ -8,13 +8,13 @@
 // and the walk's collections are never touched.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "components/text.h"
 #include "writer/file_claims.h"
 #include "writer/text_store.h"
 
@@ -131,11 +131,7 @@ class CReferenceIndex {
   std::unordered_map<std::string_view, std::vector<const ReferenceEntry*>> declared_[3];
   // ResolveType's answers by the type text as given: a run asks for the
   // same few type names over and over.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-  };
-  std::unordered_map<std::string, const ReferenceEntry*, TextHash, std::equal_to<>> resolved_;
+  text::TextMap<const ReferenceEntry*> resolved_;
 };
 
 }  // namespace quorvex

@@ -390,10 +390,10 @@ std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
   if (claim.holder != 0) {
     const std::string holder = claim.holder < 0 ? std::string("a file-named section of the template")
                                                 : Describe(claim.holderKind, claim.holderLevel, claim.holderName);
-    const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(name, Extension()));
+    const std::string wanted = PathTools::CombinePath(options_.outputFolder, OutputFileName(name, extension_));
     diagnostics_->Warn(wanted, 0,
                        holder + " and " + Describe(level) + " would write the same file; " + Describe(level) +
-                           " is written to " + Quote(OutputFileName(claim.name, Extension())));
+                           " is written to " + Quote(OutputFileName(claim.name, extension_)));
   }
   item.claimed = true;
   item.claim = std::move(claim.name);

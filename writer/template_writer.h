@@ -49,6 +49,7 @@
 
 #include "components/diagnostics.h"
 #include "components/string_list.h"
+#include "components/text.h"
 #include "walker/lib_user.h"
 #include "writer/compiled_section.h"
 #include "writer/file_claims.h"
@@ -268,11 +269,7 @@ class CTemplateWriter : public ILibUser {
   CTemplateSections mTemplate;
   // By step name as the callbacks give it; emptied when a template is set.
   // Looked up by the callbacks' names without a copy of them.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-  };
-  mutable std::unordered_map<std::string, CompiledStep, NameHash, std::equal_to<>> steps_;
+  mutable text::TextMap<CompiledStep> steps_;
   std::string templateFile_;
   std::set<int32_t> warnedLines_;  // template lines already warned about
   std::array<std::string, 5> mLevelFiles;
