@@ -21,35 +21,65 @@
 namespace quorvex {
 
 struct CClass::Shared {
+  std::weak_ptr<CProject> project;
   std::shared_ptr<const ProjectFile> file;
   std::string library;  // the project's Name= value
   std::shared_ptr<const CompileContext> compile;
   std::shared_ptr<Diagnostics> diagnostics;
 };
 
-CClass::CClass() : members_(std::make_shared<NMembers>()) {}
+CClass::CClass() = default;
 
 CClass::~CClass() = default;
 
-bool CClass::Init(const std::string& name, std::shared_ptr<const Shared> shared, uint32_t module) {
+namespace {
+
+// A file-only module line gives the file's name without its extension until
+// the header's VB_Name is read.
+std::string FileStem(std::string_view path) {
+  std::string title = PathTools::FileTitle(std::string(path));
+  size_t dot = title.rfind('.');
+  return dot == std::string::npos || dot == 0 ? title : title.substr(0, dot);
+}
+
+}  // namespace
+
+bool CClass::Init(std::shared_ptr<const Shared> shared, uint32_t module) {
   shared_ = std::move(shared);
   module_ = kNoModule;
-  if (name.empty() || !shared_ || module >= shared_->file->Modules().size() ||
-      shared_->file->Modules()[module].path.empty())
-    return false;
-  name_ = name;
+  if (!shared_ || module >= shared_->file->Modules().size()) return false;
+  const ProjectModule& line = shared_->file->Modules()[module];
+  const bool named = line.kind == ProjectModule::Kind::Class;
+  const std::string stem = named ? std::string() : FileStem(line.path);
+  if (line.path.empty() || (named ? line.name.empty() : stem.empty())) return false;
+  if (named)
+    name_ = line.name;
+  else
+    Rename(stem);
   module_ = module;
-  try {
-    members_->Attach(shared_from_this());
-  } catch (const std::bad_weak_ptr&) {
-    // A class not held by a shared_ptr keeps members without an owner.
-  }
   return true;
 }
 
-const std::string& CClass::FilePath() const {
-  static const std::string none;
-  return module_ != kNoModule ? shared_->file->Modules()[module_].path : none;
+void CClass::Rename(std::string_view name) {
+  own_name_ = std::make_unique<const std::string>(name);
+  name_ = *own_name_;
+}
+
+std::shared_ptr<NMembers> CClass::Members() const {
+  if (members_) return members_;
+  members_ = std::make_shared<NMembers>();
+  // A class not held by a shared_ptr, or one without a file, keeps members without an owner.
+  if (auto self = std::const_pointer_cast<CClass>(weak_from_this().lock()); self && module_ != kNoModule)
+    members_->Attach(self);
+  return members_;
+}
+
+void CClass::LetGoMembers() const {
+  if (members_ && members_.use_count() == 1 && members_->Count() == 0) members_.reset();
+}
+
+std::string_view CClass::FilePath() const {
+  return module_ != kNoModule ? shared_->file->Modules()[module_].path : std::string_view();
 }
 
 const std::shared_ptr<const CompileContext>& CClass::Compile() const {
@@ -57,9 +87,11 @@ const std::shared_ptr<const CompileContext>& CClass::Compile() const {
   return shared_ ? shared_->compile : none;
 }
 
+std::shared_ptr<CProject> CClass::AnyProject() const { return shared_ ? shared_->project.lock() : nullptr; }
+
 // A project is bound until its CleanUp drops its collections.
 std::shared_ptr<CProject> CClass::Project() const {
-  auto project = project_.lock();
+  auto project = AnyProject();
   return project && project->Classes() ? project : nullptr;
 }
 
@@ -77,13 +109,13 @@ bool CClass::Refresh() {
 }
 
 std::string CClass::ProjectFileName() const {
-  const auto project = project_.lock();
+  const auto project = AnyProject();
   return project ? project->File() : std::string();
 }
 
 std::string CClass::Kind() const { return std::string(KindName(kind_)); }
 
-std::string CClass::ProgID() const { return (shared_ ? shared_->library : std::string()) + "." + name_; }
+std::string CClass::ProgID() const { return (shared_ ? shared_->library : std::string()) + "." + Name(); }
 
 std::string CClass::Implements() const {
   ReadBody();
@@ -96,9 +128,9 @@ std::string CClass::Comment() const {
 }
 
 std::shared_ptr<const ModuleSource> CClass::Source() const {
-  if (auto project = project_.lock()) return project->Sources().Get(FilePath(), Compile());
+  if (auto project = AnyProject()) return project->Sources().Get(File(), Compile());
   auto source = std::make_shared<ModuleSource>();
-  return source->Load(FilePath(), Compile().get()) ? source : nullptr;
+  return source->Load(File(), Compile().get()) ? source : nullptr;
 }
 
 void CClass::ReadBody() const {
@@ -109,7 +141,7 @@ void CClass::ReadBody() const {
   try {
     const auto source = Source();
     if (!source) return;
-    const auto project = project_.lock();
+    const auto project = AnyProject();
     if (auto body = project ? project->Sources().TakeBody(*source, *this) : std::nullopt) {
       implements = std::move(body->implements);
       comment = std::move(body->comment);
@@ -138,14 +170,6 @@ void CClass::ReadBodyOf(const ModuleSource& lines, std::string& implements, std:
 
 namespace {
 
-// A file-only module line gives the file's name without its extension until
-// the header's VB_Name is read.
-std::string FileStem(const std::string& path) {
-  std::string title = PathTools::FileTitle(path);
-  size_t dot = title.rfind('.');
-  return dot == std::string::npos || dot == 0 ? title : title.substr(0, dot);
-}
-
 InstancingConstants InstancingOf(const ModuleHeader& h) {
   if (!h.exposed) return clsPrivate;
   if (!h.creatable) return clsPublicNotCreatable;
@@ -163,14 +187,14 @@ HeadReading CClass::ReadHead() const {
   HeadReading read;
   decoding::TextLines lines;
   // A form description has no bound on its length, so such a file is read whole.
-  const std::string& file = FilePath();
+  const std::string file = File();
   read.ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file, 20, &read.why) : lines.Load(file, &read.why);
   read.header = ReadModuleHeader(lines);
   return read;
 }
 
 void CClass::ReadHeader() {
-  const auto project = project_.lock();
+  const auto project = AnyProject();
   std::optional<HeadReading> ahead = project ? project->TakeHead(*this) : std::nullopt;
   const HeadReading read = ahead ? std::move(*ahead) : ReadHead();
   const bool ok = read.ok;
@@ -188,9 +212,10 @@ void CClass::ReadHeader() {
     instancing_ = InstancingOf(header);
   else
     instancing_ = header.exposed ? clsMultiUse : clsPrivate;
-  if (kind_ != ProjectModule::Kind::Class && header.named && !header.name.empty()) name_ = header.name;
+  if (kind_ != ProjectModule::Kind::Class && header.named && !header.name.empty() && header.name != name_)
+    Rename(header.name);
   if (why.empty() && !header.named && diagnostics)
-    diagnostics->Warn(FilePath(), 0,
+    diagnostics->Warn(File(), 0,
                       std::string("holds no class module (no \"Attribute VB_Name\" line among its first 20") +
                           (kind_ == ProjectModule::Kind::Class ? "" : " after its form description") + "); class " +
                           Quote(name_) + " is not documented");
@@ -237,6 +262,7 @@ void NClasses::LoadItems() {
   }
   const ProjectFile& projectFile = *read;
   auto shared = std::make_shared<CClass::Shared>();
+  shared->project = project;
   shared->file = read;
   shared->library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
   shared->compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
@@ -254,9 +280,7 @@ void NClasses::LoadItems() {
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->kind_ = module.kind;
-    item->Init(module.kind == ProjectModule::Kind::Class ? std::string(module.name) : FileStem(module.path), shared,
-               place);
-    item->project_ = project;
+    item->Init(shared, place);
     Append(std::move(item));
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");

@@ -32,14 +32,15 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   bool Refresh();
 
   // The public members; empty until Members()->Refresh() reads the source.
-  std::shared_ptr<NMembers> Members() const { return members_; }
+  // Made at the first call, so a class whose members nobody asks for keeps none.
+  std::shared_ptr<NMembers> Members() const;
   // The name as the project file's "Class=" line gives it; for a control,
   // page or document its VB_Name (after the first Refresh), else the file name.
-  std::string Name() const { return name_; }
+  std::string Name() const { return std::string(name_); }
   // "Class", "UserControl", "PropertyPage" or "UserDocument".
   std::string Kind() const;
   // The full path of the class module's source file.
-  std::string File() const { return FilePath(); }
+  std::string File() const { return std::string(FilePath()); }
   // The 1-based line of its "Attribute VB_Name" line in File(); 0 until
   // Refresh has read the header, and for a header without one.
   int32_t Line() const { return line_; }
@@ -74,17 +75,21 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
 
  private:
   friend class NClasses;
+  friend class CProject;  // cleans up the members a class made, without making any
   // What the classes of one reading of the project file share: that file
   // (whose module list holds each class's path), the library name, the
   // conditional compilation and the warnings' sink. Kept once, not per class.
   struct Shared;
-  const std::string& FilePath() const;
+  std::string_view FilePath() const;
 
   // `module` is the class's place in the module list of the project file
   // that `shared` holds; problems reading its file are warned about at that
-  // module's line.
-  bool Init(const std::string& name, std::shared_ptr<const Shared> shared, uint32_t module);
+  // module's line. Its name is the one the module line gives, else its file's.
+  bool Init(std::shared_ptr<const Shared> shared, uint32_t module);
+  void Rename(std::string_view name);
   QUORVEX_HIDDEN std::string ProjectFileName() const;
+  // The project that read the class, bound or cleaned up; nullptr once gone.
+  std::shared_ptr<CProject> AnyProject() const;
   void ReadHeader();
   // Reads Implements and Comment from the whole file at their first use.
   void ReadBody() const;
@@ -93,13 +98,19 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // The Implements list and the comment a class file's text gives: what
   // ReadBody keeps. Only reads `source`, so a read-ahead thread may call it.
   QUORVEX_HIDDEN static void ReadBodyOf(const ModuleSource& source, std::string& implements, std::string& comment);
+  // Lets go of the members collection when nobody else holds it: it was
+  // cleared, and one made again is the same to anyone who asks later. A
+  // walk calls it after each class, so that walked classes keep nothing.
+  QUORVEX_HIDDEN void LetGoMembers() const;
 
  private:
-  std::string name_;
+  // A view of the name its module line gives, kept by the project file, or
+  // of own_name_ when it has another (a control's VB_Name, a file's name).
+  std::string_view name_;
+  std::unique_ptr<const std::string> own_name_;
   std::string description_;
-  std::weak_ptr<CProject> project_;
   std::shared_ptr<const Shared> shared_;
-  std::shared_ptr<NMembers> members_;
+  mutable std::shared_ptr<NMembers> members_;
   // Implements and Comment; made only for a class that has either, as most have neither.
   struct Body {
     std::string implements, comment;

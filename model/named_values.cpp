@@ -76,9 +76,10 @@ void NamedValues::Load() {
 }
 
 void NamedValues::ReadModule(const ProjectModule& module) {
+  const std::string path(module.path);
   ModuleSource lines;
-  if (!lines.Load(module.path, context_.get())) return;
-  block_scan::ScanModule(lines, module.path, block_scan::kEnumKeywords, true, [this](block_scan::Block block) {
+  if (!lines.Load(path, context_.get())) return;
+  block_scan::ScanModule(lines, path, block_scan::kEnumKeywords, true, [this](block_scan::Block block) {
     Unit unit{text::Fold(block.name), block.file, block.isPublic, {}, {}, {}};
     block.lines->ForEach([&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
     units_.push_back(std::move(unit));
@@ -93,7 +94,7 @@ void NamedValues::ReadModule(const ProjectModule& module) {
     if (inProcedure) {
       inProcedure = !IsProcedureEnd(line);
     } else if (ConstDeclaration(line, rest, isPublic)) {
-      Unit unit{{}, module.path, isPublic && standard, {}, {}, {}};
+      Unit unit{{}, path, isPublic && standard, {}, {}, {}};
       for (const auto& piece : signature_text::SplitList(rest, 0, rest.size())) {
         // "Name [As Type] = Value": the type is left out of the name.
         enum_value::ConstantParts parts = enum_value::SplitConstant(rest.substr(piece.begin, piece.end - piece.begin));

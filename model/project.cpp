@@ -116,7 +116,8 @@ void CProject::CleanUp() {
   try {
     if (classes_)
       for (const auto& item : *classes_) {
-        auto members = item->Members();
+        const auto& members = item->members_;
+        if (!members) continue;
         for (const auto& member : *members) member->Parameters()->CleanUp();
         members->CleanUp();
       }

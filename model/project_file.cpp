@@ -67,16 +67,10 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   texts_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
-  // Sized once: a vector grown by doubling keeps up to half again as much room.
-  size_t moduleLines = 0, moduleText = 0;
-  for (size_t i = 0; i < lines.Count(); ++i)
-    if (ModuleKeyOf(lines[i]) >= 0) {
-      ++moduleLines;
-      moduleText += lines[i].size();  // room enough for its name and its file
-    }
-  modules_.reserve(moduleLines);
-  texts_.reserve(moduleText);
-  lines_.reserve(lines.Count() - moduleLines + kModuleKeys.size());
+  // The modules are read first, their paths apart, so that texts_ is sized
+  // once: a string grown by doubling keeps up to half again as much room.
+  std::vector<std::string> paths;
+  size_t textSize = 0;
   std::array<bool, kModuleKeys.size()> kept{};
   const std::string folder = PathTools::FolderOf(path);
   for (size_t i = 0; i < lines.Count(); ++i) {
@@ -91,13 +85,20 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     m.kind = kind;
     m.line = static_cast<int32_t>(i + 1);
     if (ReadModuleLine(line.substr(keyText.size()), kind, m)) {
-      m.name = KeepIn(texts_, m.name);
-      m.written = KeepIn(texts_, m.written);
-      m.path = PathTools::ResolvePath(std::string(m.written), folder);
-      modules_.push_back(std::move(m));
+      paths.push_back(PathTools::ResolvePath(std::string(m.written), folder));
+      textSize += m.name.size() + m.written.size() + paths.back().size();
+      modules_.push_back(m);  // its views are into `lines` until moved below
     }
   }
+  modules_.shrink_to_fit();
   lines_.shrink_to_fit();
+  texts_.reserve(textSize);
+  for (size_t i = 0; i < modules_.size(); ++i) {
+    ProjectModule& m = modules_[i];
+    m.name = KeepIn(texts_, m.name);
+    m.written = KeepIn(texts_, m.written);
+    m.path = KeepIn(texts_, paths[i]);
+  }
   return true;
 }
 

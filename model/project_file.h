@@ -14,15 +14,15 @@ namespace quorvex {
 // The modules a project file names, in file order: "Class=Name; File",
 // "Module=Name; File", and "UserControl=File", "PropertyPage=File",
 // "UserDocument=File", which name only the file.
-// The name and the file as written are views into the ProjectFile that
-// holds the module, valid as long as it.
+// The name, the file as written and the path are views into the
+// ProjectFile that holds the module, valid as long as it.
 struct ProjectModule {
   using Kind = ModuleKind;
   Kind kind = Kind::Class;
   int32_t line = 0;          // 1-based
   std::string_view name;     // as the line gives it; empty for the file-only kinds
   std::string_view written;  // the file as the line writes it
-  std::string path;          // resolved against the project's folder
+  std::string_view path;     // resolved against the project's folder
 };
 
 // The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
@@ -49,8 +49,8 @@ class ProjectFile {
  private:
   std::vector<std::string> lines_;  // the lines Value looks in, in file order
   std::vector<ProjectModule> modules_;
-  // The modules' names and files as written, one after the other: a string
-  // each would cost an allocation. Sized once, so that it never moves.
+  // The modules' names, files as written and paths, one after the other: a
+  // string each would cost an allocation. Sized once, so that it never moves.
   std::string texts_;
 };
 

@@ -97,7 +97,10 @@ bool EndItem(const std::shared_ptr<Item>& item, End end, Contents contents) {
 }
 
 bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
-  return EndItem(clss, [&lu](const auto& c) { return lu.EndClass(c); }, [](const CClass& c) { return c.Members(); });
+  const bool stop = EndItem(
+      clss, [&lu](const auto& c) { return lu.EndClass(c); }, [](const CClass& c) { return c.Members(); });
+  clss->LetGoMembers();
+  return stop;
 }
 
 // Lets the read-ahead threads go before the items they read from do.

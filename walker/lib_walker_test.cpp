@@ -162,6 +162,38 @@ TEST_F(Walk, EachItemsContentsAreLetGoAfterItsEnd) {
   EXPECT_EQ(counter.held, 0);
 }
 
+// A members collection a callback keeps stays the class's own after the
+// class's end; one nobody kept is made again when asked for, still the
+// class's, and reads the members again.
+TEST_F(Walk, AMembersCollectionKeptByACallbackOutlivesItsClassEnd) {
+  struct Keeper : CLibUser {
+    std::shared_ptr<NMembers> keptOfA;
+    std::vector<std::shared_ptr<CClass>> classes;
+    bool StartClass(const std::shared_ptr<CClass>& c) override {
+      classes.push_back(c);
+      if (c->Name() == "A") keptOfA = c->Members();
+      return false;
+    }
+    int afterEnd = -1, refreshed = -1;
+    bool parentsKept = false, keptIsOwn = false;
+    void EndProject(const std::shared_ptr<CProject>&) override {
+      const auto& c = classes.at(2);  // C, whose collection nobody kept
+      afterEnd = c->Members()->Count();
+      parentsKept = c->Members()->Parent() == c && keptOfA->Parent() == classes.at(0);
+      keptIsOwn = classes.at(0)->Members() == keptOfA;
+      c->Members()->Refresh();
+      refreshed = c->Members()->Count();
+    }
+  } keeper;
+  CLibWalker walker;
+  walker.Create(keeper, project, true, false, false);
+  ASSERT_EQ(keeper.classes.size(), 3u);
+  EXPECT_TRUE(keeper.keptIsOwn);
+  EXPECT_TRUE(keeper.parentsKept);
+  EXPECT_EQ(keeper.afterEnd, 0);
+  EXPECT_EQ(keeper.refreshed, 1);
+}
+
 TEST_F(Walk, AWholeWalkAndWhatEachCallbackSees) {
   Recorder r;
   CLibWalker walker;
