@@ -26,7 +26,7 @@ class QUORVEX_EXPORT NCollection {
   bool Refresh() {
     Clear();
     if (held_) {
-      items_ = *held_;
+      items_ = std::const_pointer_cast<Items>(held_);  // shared, so never changed in place
       return true;
     }
     try {
@@ -34,27 +34,34 @@ class QUORVEX_EXPORT NCollection {
     } catch (...) {
     }
     try {
-      if (HoldsReadings()) held_ = std::make_shared<const Items>(items_);
+      if (HoldsReadings()) held_ = items_ ? items_ : std::make_shared<Items>();
     } catch (...) {
     }
     return true;
   }
 
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  int32_t Count() const { return static_cast<int32_t>(List().size()); }
 
   // The item at 1-based `index`; nullptr outside 1..Count.
   std::shared_ptr<TItem> Item(int32_t index) const {
     if (index < 1 || index > Count()) return nullptr;
-    return items_[static_cast<size_t>(index - 1)];
+    return List()[static_cast<size_t>(index - 1)];
   }
   // Items carry no keys, so a text index finds nothing.
   std::shared_ptr<TItem> Item(std::string_view) const { return nullptr; }
 
-  typename Items::const_iterator begin() const { return items_.begin(); }
-  typename Items::const_iterator end() const { return items_.end(); }
+  typename Items::const_iterator begin() const { return List().begin(); }
+  typename Items::const_iterator end() const { return List().end(); }
+
+  // The items as they are now, unchanged by whatever the collection goes
+  // through later; without a copy of the list.
+  std::shared_ptr<const Items> Snapshot() const {
+    static const auto none = std::make_shared<const Items>();
+    return items_ ? items_ : none;
+  }
 
   // Also gives back the room the items took.
-  void Clear() { Items().swap(items_); }
+  void Clear() { items_.reset(); }
 
   // The owner; nullptr before it attached the collection and after CleanUp.
   std::shared_ptr<TOwner> Parent() const { return parent_.lock(); }
@@ -70,7 +77,11 @@ class QUORVEX_EXPORT NCollection {
   virtual bool HoldsReadings() const { return false; }
   // Reads the sources found through Parent() and appends one item per find.
   virtual void LoadItems() = 0;
-  void Append(std::shared_ptr<TItem> item) { items_.push_back(std::move(item)); }
+  void Append(std::shared_ptr<TItem> item) {
+    // A list that is shared (held, or a snapshot) is copied before it changes.
+    if (!items_ || items_.use_count() > 1) items_ = std::make_shared<Items>(items_ ? *items_ : Items());
+    items_->push_back(std::move(item));
+  }
 
  private:
   friend TOwner;
@@ -80,7 +91,14 @@ class QUORVEX_EXPORT NCollection {
   }
   void DropHeld() { held_.reset(); }
 
-  Items items_;
+  const Items& List() const {
+    static const Items none;
+    return items_ ? *items_ : none;
+  }
+
+  // One list, shared by the collection, the reading it holds and its
+  // snapshots: none of them copies the items.
+  std::shared_ptr<Items> items_;       // nullptr: none
   std::shared_ptr<const Items> held_;  // the first reading while the owner holds readings
   std::weak_ptr<TOwner> parent_;
 };

@@ -20,7 +20,7 @@ namespace quorvex {
 namespace {
 
 // The items of a collection as they were when its walk began. The walk
-// goes through this copy, so a callback that clears, cleans up or
+// goes through this snapshot, so a callback that clears, cleans up or
 // refreshes the collection, or makes its owner let it go, cannot pull an
 // item from under it; Changed tells the walk, which then ends that loop as
 // a failure would. `get` gives the owner's collection now (nullptr once the
@@ -33,21 +33,21 @@ class HeldItems {
   explicit HeldItems(Get get) : get_(std::move(get)), collection_(get_()) {
     if (!collection_) return;
     collection_->Refresh();
-    items_.assign(collection_->begin(), collection_->end());
+    items_ = collection_->Snapshot();
   }
 
-  size_t Size() const { return items_.size(); }
-  const auto& operator[](size_t i) const { return items_[i]; }
+  size_t Size() const { return items_ ? items_->size() : 0; }
+  const auto& operator[](size_t i) const { return (*items_)[i]; }
   // The owner no longer holds item `i` where the walk found it.
   bool Changed(size_t i) const {
-    return get_() != collection_ || static_cast<size_t>(collection_->Count()) != items_.size() ||
-           collection_->Item(static_cast<int32_t>(i + 1)) != items_[i];
+    return get_() != collection_ || static_cast<size_t>(collection_->Count()) != Size() ||
+           collection_->Item(static_cast<int32_t>(i + 1)) != (*items_)[i];
   }
 
  private:
   Get get_;
   std::shared_ptr<Collection> collection_;
-  std::vector<typename Collection::Items::value_type> items_;
+  std::shared_ptr<const typename Collection::Items> items_;
 };
 
 template <class Get>
