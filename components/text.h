@@ -69,7 +69,8 @@ inline bool MayBeginWith(std::string_view s, std::string_view prefix) {
 // Letter-case-insensitive comparisons.
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a.empty()) return true;
+  // Most texts compared are written alike: a plain comparison decides them.
+  if (a == b) return true;
   size_t end = 0;
   return detail::MayBeginWith(a, b) && detail::PrefixNoCase(a, b, end) && end == a.size();
 }
