@@ -53,7 +53,7 @@ void CMember::ForgetDerived() {
   return_type_name_.reset();
 }
 
-void CMember::SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line) {
+void CMember::SetSource(const std::shared_ptr<CClass>& owner, std::shared_ptr<const std::string> file, int32_t line) {
   class_ = owner;
   file_ = std::move(file);
   line_ = line;

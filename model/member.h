@@ -50,7 +50,7 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::shared_ptr<CClass> Class() const;
   // The class file and the 1-based line where the declaration begins (for a
   // property, its first procedure).
-  std::string File() const { return file_; }
+  std::string File() const { return file_ ? *file_ : std::string(); }
   int32_t Line() const { return line_; }
   // The comment that documents the declaration (see model/doc_comment.h).
   std::string Comment() const { return comment_; }
@@ -76,7 +76,8 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   void SetUserMemID(std::string value) { user_mem_id_ = std::move(value); }
   void SetMemberFlags(std::string value) { member_flags_ = std::move(value); }
   void SetDescription(std::string value) { description_ = std::move(value); }
-  void SetSource(const std::shared_ptr<CClass>& owner, std::string file, int32_t line);
+  // `file` is shared by the members (and their parameters) of one reading.
+  void SetSource(const std::shared_ptr<CClass>& owner, std::shared_ptr<const std::string> file, int32_t line);
   void SetComment(std::string value) { comment_ = std::move(value); }
 
   std::shared_ptr<NParameters> parameters_;
@@ -86,7 +87,7 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::string member_flags_;
   std::string description_;
   std::weak_ptr<CClass> class_;
-  std::string file_;
+  std::shared_ptr<const std::string> file_;
   int32_t line_ = 0;
   std::string comment_;
   std::string value_type_;

@@ -271,6 +271,7 @@ void NMembers::Read(const ModuleSource& lines, const std::shared_ptr<CClass>& ow
                     Items& out) {
   const size_t count = lines.Count();
   const auto& defTypes = lines.DefTypes();
+  const auto sharedFile = std::make_shared<const std::string>(file);
 
   std::vector<AttributeLine> attributes;
   std::string declaration;
@@ -288,7 +289,7 @@ void NMembers::Read(const ModuleSource& lines, const std::shared_ptr<CClass>& ow
     if (signature.empty()) return nullptr;
     auto member = std::make_shared<CMember>();
     member->Init(signature, kind);
-    member->SetSource(owner, file, declarationLine);
+    member->SetSource(owner, sharedFile, declarationLine);
     member->SetDefTypes(defTypes);
     apply(*member, a);
     out.push_back(member);

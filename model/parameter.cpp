@@ -140,15 +140,14 @@ void NParameters::SplitAhead() {
 }
 
 void NParameters::Split(const std::shared_ptr<CMember>& member, Items& out) {
-  const std::string signature = member->Signature();
-  std::string_view s = signature;
+  const std::string_view s = member->signature_;
   auto list = signature_text::FindList(s, signature_text::NameStart(s));
   if (list.open == signature_text::npos) return;
   for (const auto& piece : signature_text::SplitList(s, list.open + 1, list.close)) {
     auto parameter = std::make_shared<CParameter>();
     parameter->Init(std::string(text::Trim(s.substr(piece.begin, piece.end - piece.begin))), member->def_types_);
     parameter->member_ = member;
-    parameter->file_ = member->File();
+    parameter->file_ = member->file_;
     parameter->line_ = member->Line();
     out.push_back(std::move(parameter));
   }

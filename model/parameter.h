@@ -39,7 +39,7 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
   std::shared_ptr<CMember> Member() const;
   // The member's file and line (a parameter on a continuation line of the
   // declaration is given the declaration's first line).
-  std::string File() const { return file_; }
+  std::string File() const { return file_ ? *file_ : std::string(); }
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -62,7 +62,7 @@ class QUORVEX_EXPORT CParameter : public CModelObject {
 
   std::string signature_;
   std::weak_ptr<CMember> member_;
-  std::string file_;
+  std::shared_ptr<const std::string> file_;  // its member's
   int32_t line_ = 0;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the member's module
   mutable std::optional<Derived> derived_;
