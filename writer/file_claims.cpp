@@ -1,5 +1,7 @@
 #include "writer/file_claims.h"
 
+#include <stdexcept>
+
 #include "components/path_tools.h"
 #include "writer/file_names.h"
 
@@ -21,9 +23,24 @@ std::string CFileClaims::PathOf(std::string_view key) const {
   return path;
 }
 
-CFileClaims::Files::value_type& CFileClaims::Record(std::string_view key) {
-  if (auto it = files_.find(key); it != files_.end()) return *it;
-  return *files_.emplace(keys_.Keep(key), File{}).first;
+uint32_t CFileClaims::Find(std::string_view key) const {
+  return byKey_.Find(std::hash<std::string_view>{}(key), [&](uint32_t file) { return KeyOf(file) == key; });
+}
+
+uint32_t CFileClaims::Record(std::string_view key) {
+  const size_t hash = std::hash<std::string_view>{}(key);
+  const uint32_t found = byKey_.Find(hash, [&](uint32_t file) { return KeyOf(file) == key; });
+  if (found != kNone) return found;
+  if (files_.size() >= kNone) throw std::length_error("too many files claimed");
+  const auto file = static_cast<uint32_t>(files_.size());
+  files_.push_back(File{keys_.Store(key), Holder{}});
+  byKey_.Add(hash, file, [&](uint32_t other) { return std::hash<std::string_view>{}(KeyOf(other)); });
+  return file;
+}
+
+CFileClaims::FileUse& CFileClaims::UseOf(uint32_t file) {
+  if (file >= uses_.size()) uses_.resize(file + 1);
+  return uses_[file];
 }
 
 CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view ext, int64_t who, int32_t level,
@@ -33,7 +50,7 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
   for (int32_t n = 2;; ++n) {
     // The key of a file in the folder is its name.
     const std::string key = OutputFileName(used, ext);
-    File& file = Record(key).second;
+    File& file = files_[Record(key)];
     if (file.holder.who == 0) {
       // A name made safe, or an empty one, is no prefix of its file's name.
       const bool prefix = !name.empty() && key.compare(0, name.size(), name) == 0;
@@ -60,13 +77,15 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
 }
 
 void CFileClaims::Hold(const std::string& fileName, int64_t who) {
-  Holder& holder = Record(SafeFileName(fileName)).second.holder;
+  Holder& holder = files_[Record(SafeFileName(fileName))].holder;
   if (holder.who == 0) holder = Holder{who, 0, kApart, ""};
 }
 
 void CFileClaims::Clear(const std::string& folder) {
-  files_.clear();
-  started_.clear();
+  std::deque<File>().swap(files_);
+  std::deque<FileUse>().swap(uses_);
+  byKey_.Clear();
+  std::vector<uint32_t>().swap(started_);
   keys_.Clear();
   names_.clear();
   prefix_ = PathTools::CombinePath(folder, {});
@@ -74,22 +93,26 @@ void CFileClaims::Clear(const std::string& folder) {
 
 const CFileClaims::FileUse* CFileClaims::FindUse(std::string_view path) const {
   std::string scratch;
-  auto it = files_.find(Key(path, scratch));
-  return it == files_.end() ? nullptr : &it->second.use;
+  const uint32_t file = Find(Key(path, scratch));
+  if (file == kNone) return nullptr;
+  // A file made by a claim alone is not started and has no owner yet.
+  static const FileUse kUnused;
+  return file < uses_.size() ? &uses_[file] : &kUnused;
 }
 
 bool CFileClaims::Start(std::string_view path) {
-  auto& [key, file] = Record(Key(path));
-  if (file.use.started) return false;
-  file.use.started = true;
-  started_.push_back(&key);
+  const uint32_t file = Record(Key(path));
+  FileUse& use = UseOf(file);
+  if (use.started) return false;
+  use.started = true;
+  started_.push_back(file);
   return true;
 }
 
 void CFileClaims::AppendStarted(std::vector<std::string>& paths) const {
   if (paths.size() >= started_.size()) return;
   paths.reserve(started_.size());
-  for (size_t i = paths.size(); i < started_.size(); ++i) paths.push_back(PathOf(*started_[i]));
+  for (size_t i = paths.size(); i < started_.size(); ++i) paths.push_back(PathOf(KeyOf(started_[i])));
 }
 
 }  // namespace quorvex

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "writer/slot_table.h"
 #include "writer/text_store.h"
 
 namespace quorvex {
@@ -63,7 +65,7 @@ class CFileClaims {
   void Clear(const std::string& folder = {});
 
   // The record of the file at `path`, made when new.
-  FileUse& Use(std::string_view path) { return Record(Key(path)).second.use; }
+  FileUse& Use(std::string_view path) { return UseOf(Record(Key(path))); }
   // The record of the file at `path`; nullptr when there is none.
   const FileUse* FindUse(std::string_view path) const;
   // Marks the file at `path` started; false when it was already.
@@ -81,24 +83,33 @@ class CFileClaims {
     uint32_t nameLength = 0;
     const char* kind = "";
   };
+  // One per file, by its number: the key and the claim. What the writer
+  // knows of the file is in uses_, under the same number, made only for
+  // the files it asks about (the index's claims never do).
   struct File {
+    StoredText key;
     Holder holder;
-    FileUse use;
   };
+  static constexpr uint32_t kNone = CSlotTable::kNone;
 
   // The key of the file at `path`: its name when it lies in the folder,
   // else the path after a NUL, which no name holds.
   std::string_view Key(std::string_view path, std::string& scratch) const;
   std::string_view Key(std::string_view path) { return Key(path, scratch_); }
-  using Files = std::unordered_map<std::string_view, File>;
-  // The record of `key`, made when new.
-  Files::value_type& Record(std::string_view key);
+  // The number of the file of `key`: made when new, or kNone for none.
+  uint32_t Record(std::string_view key);
+  uint32_t Find(std::string_view key) const;
+  std::string_view KeyOf(uint32_t file) const { return keys_.View(files_[file].key); }
+  FileUse& UseOf(uint32_t file);
   std::string PathOf(std::string_view key) const;
 
   std::string prefix_;  // a file's path is prefix_ and its name
   CTextStore keys_;     // the keys of files_
-  Files files_;
-  std::vector<const std::string_view*> started_;  // keys of files_, in the order they were started
+  // Blocks, not one vector: no room kept for doubling, nor a copy when it grows.
+  std::deque<File> files_;
+  std::deque<FileUse> uses_;
+  CSlotTable byKey_;               // the numbers of files_ by their keys
+  std::vector<uint32_t> started_;  // numbers of files_, in the order they were started
   std::string scratch_;
   std::unordered_map<int64_t, std::string> names_;  // the rare names that are no prefix of their file's
 };
