@@ -39,7 +39,7 @@ uint32_t CFileClaims::Record(std::string_view key) {
 }
 
 CFileClaims::FileUse& CFileClaims::UseOf(uint32_t file) {
-  if (file >= uses_.size()) uses_.resize(file + 1);
+  uses_.GrowTo(file + 1);
   return uses_[file];
 }
 
@@ -82,8 +82,8 @@ void CFileClaims::Hold(const std::string& fileName, int64_t who) {
 }
 
 void CFileClaims::Clear(const std::string& folder) {
-  std::deque<File>().swap(files_);
-  std::deque<FileUse>().swap(uses_);
+  files_.Clear();
+  uses_.Clear();
   byKey_.Clear();
   std::vector<uint32_t>().swap(started_);
   keys_.Clear();

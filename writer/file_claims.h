@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "writer/chunk_list.h"
 #include "writer/slot_table.h"
 #include "writer/text_store.h"
 
@@ -105,9 +105,8 @@ class CFileClaims {
 
   std::string prefix_;  // a file's path is prefix_ and its name
   CTextStore keys_;     // the keys of files_
-  // Blocks, not one vector: no room kept for doubling, nor a copy when it grows.
-  std::deque<File> files_;
-  std::deque<FileUse> uses_;
+  CChunkList<File> files_;
+  CChunkList<FileUse> uses_;
   CSlotTable byKey_;               // the numbers of files_ by their keys
   std::vector<uint32_t> started_;  // numbers of files_, in the order they were started
   std::string scratch_;

@@ -210,12 +210,12 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
       RunItem item;
       item.level = 3;
       item.kind = ItemKindName(kind);
-      item.owner = entry->declaringClass;
+      item.owner = reference_->DeclaringClass(*entry);
       item.position = ++position;
       item.entryKind = kind;
       item.entryOrdinal = entry->ordinal;
       const CRunObject view(entry->object.get(), item, facts_);
-      WriteListed(section, level, view, entry->name, item.kind.c_str());
+      WriteListed(section, level, view, std::string(reference_->Name(*entry)), item.kind.c_str());
     }
   } catch (...) {
   }
