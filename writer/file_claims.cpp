@@ -1,5 +1,6 @@
 #include "writer/file_claims.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "components/path_tools.h"
@@ -33,14 +34,18 @@ uint32_t CFileClaims::Record(std::string_view key) {
   if (found != kNone) return found;
   if (files_.size() >= kNone) throw std::length_error("too many files claimed");
   const auto file = static_cast<uint32_t>(files_.size());
-  files_.push_back(File{keys_.Store(key), Holder{}});
+  files_.push_back(File{keys_.Store(key)});
   byKey_.Add(hash, file, [&](uint32_t other) { return std::hash<std::string_view>{}(KeyOf(other)); });
   return file;
 }
 
-CFileClaims::FileUse& CFileClaims::UseOf(uint32_t file) {
-  uses_.GrowTo(file + 1);
-  return uses_[file];
+uint8_t CFileClaims::KindNumber(const char* kind) {
+  for (size_t i = 0; i < kinds_.size(); ++i)
+    if (kinds_[i] == kind || (kind != nullptr && std::strcmp(kinds_[i], kind) == 0)) return static_cast<uint8_t>(i);
+  if (kind == nullptr) return 0;
+  if (kinds_.size() > UINT8_MAX) throw std::length_error("too many kinds of items");
+  kinds_.push_back(kind);
+  return static_cast<uint8_t>(kinds_.size() - 1);
 }
 
 CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view ext, int64_t who, int32_t level,
@@ -51,22 +56,24 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
     // The key of a file in the folder is its name.
     const std::string key = OutputFileName(used, ext);
     File& file = files_[Record(key)];
-    if (file.holder.who == 0) {
+    if (file.who == 0) {
       // A name made safe, or an empty one, is no prefix of its file's name.
       const bool prefix = !name.empty() && key.compare(0, name.size(), name) == 0;
       if (!prefix) names_.emplace(who, name);
-      file.holder = Holder{who, level, prefix ? static_cast<uint32_t>(name.size()) : kApart, kind};
+      file.who = who;
+      file.holderLevel = level;
+      file.holderName = prefix ? static_cast<uint32_t>(name.size()) : kApart;
+      file.holderKind = KindNumber(kind);
       break;
     }
-    const Holder& held = file.holder;
-    if (held.level == level && claim.holder == 0) break;  // shared, as items of one level always were
+    if (file.holderLevel == level && claim.holder == 0) break;  // shared, as items of one level always were
     if (claim.holder == 0) {
-      claim.holder = held.who;
-      claim.holderLevel = held.level;
-      claim.holderKind = held.kind;
-      if (held.nameLength != kApart) {
-        claim.holderName = key.substr(0, held.nameLength);
-      } else if (auto apart = names_.find(held.who); apart != names_.end()) {
+      claim.holder = file.who;
+      claim.holderLevel = file.holderLevel;
+      claim.holderKind = kinds_[file.holderKind];
+      if (file.holderName != kApart) {
+        claim.holderName = key.substr(0, file.holderName);
+      } else if (auto apart = names_.find(file.who); apart != names_.end()) {
         claim.holderName = apart->second;
       }
     }
@@ -77,13 +84,18 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
 }
 
 void CFileClaims::Hold(const std::string& fileName, int64_t who) {
-  Holder& holder = files_[Record(SafeFileName(fileName))].holder;
-  if (holder.who == 0) holder = Holder{who, 0, kApart, ""};
+  File& file = files_[Record(SafeFileName(fileName))];
+  if (file.who == 0) {
+    file.who = who;
+    file.holderLevel = 0;
+    file.holderName = kApart;
+    file.holderKind = 0;
+  }
 }
 
 void CFileClaims::Clear(const std::string& folder) {
   files_.Clear();
-  uses_.Clear();
+  kinds_.assign(1, "");
   byKey_.Clear();
   std::vector<uint32_t>().swap(started_);
   keys_.Clear();
@@ -91,21 +103,31 @@ void CFileClaims::Clear(const std::string& folder) {
   prefix_ = PathTools::CombinePath(folder, {});
 }
 
-const CFileClaims::FileUse* CFileClaims::FindUse(std::string_view path) const {
+std::optional<CFileClaims::FileUse> CFileClaims::FindUse(std::string_view path) const {
   std::string scratch;
-  const uint32_t file = Find(Key(path, scratch));
-  if (file == kNone) return nullptr;
-  // A file made by a claim alone is not started and has no owner yet.
-  static const FileUse kUnused;
-  return file < uses_.size() ? &uses_[file] : &kUnused;
+  const uint32_t number = Find(Key(path, scratch));
+  if (number == kNone) return std::nullopt;
+  const File& file = files_[number];
+  return FileUse{file.started, file.owned, file.level, file.id, kinds_[file.kind], file.nameAt, file.nameLength};
+}
+
+void CFileClaims::SetUse(std::string_view path, const FileUse& use) {
+  File& file = files_[Record(Key(path))];
+  file.started = use.started;
+  file.owned = use.owned;
+  file.level = use.level;
+  file.id = use.id;
+  file.kind = KindNumber(use.kind);
+  file.nameAt = use.nameAt;
+  file.nameLength = use.nameLength;
 }
 
 bool CFileClaims::Start(std::string_view path) {
-  const uint32_t file = Record(Key(path));
-  FileUse& use = UseOf(file);
-  if (use.started) return false;
-  use.started = true;
-  started_.push_back(file);
+  const uint32_t number = Record(Key(path));
+  File& file = files_[number];
+  if (file.started) return false;
+  file.started = true;
+  started_.push_back(number);
   return true;
 }
 

@@ -151,7 +151,7 @@ void CTemplateWriter::WriteNamedBehind(std::string_view section, const std::stri
       Lose(section, path, folderError_);
       return;
     }
-    const CFileClaims::FileUse* known = claims_.FindUse(path);
+    const std::optional<CFileClaims::FileUse> known = claims_.FindUse(path);
     at->second = namedBehind_.size();
     CWriteBehind::Opening opening(folder_, name, path, options_.encoding);
     opening.started = known && known->started;
