@@ -1,5 +1,8 @@
 #include "writer/file_claims.h"
 
+#include <cstring>
+#include <stdexcept>
+
 #include "components/path_tools.h"
 #include "writer/file_names.h"
 
@@ -21,9 +24,28 @@ std::string CFileClaims::PathOf(std::string_view key) const {
   return path;
 }
 
-CFileClaims::Files::value_type& CFileClaims::Record(std::string_view key) {
-  if (auto it = files_.find(key); it != files_.end()) return *it;
-  return *files_.emplace(keys_.Keep(key), File{}).first;
+uint32_t CFileClaims::Find(std::string_view key) const {
+  return byKey_.Find(std::hash<std::string_view>{}(key), [&](uint32_t file) { return KeyOf(file) == key; });
+}
+
+uint32_t CFileClaims::Record(std::string_view key) {
+  const size_t hash = std::hash<std::string_view>{}(key);
+  const uint32_t found = byKey_.Find(hash, [&](uint32_t file) { return KeyOf(file) == key; });
+  if (found != kNone) return found;
+  if (files_.size() >= kNone) throw std::length_error("too many files claimed");
+  const auto file = static_cast<uint32_t>(files_.size());
+  files_.push_back(File{keys_.Store(key)});
+  byKey_.Add(hash, file, [&](uint32_t other) { return std::hash<std::string_view>{}(KeyOf(other)); });
+  return file;
+}
+
+uint8_t CFileClaims::KindNumber(const char* kind) {
+  for (size_t i = 0; i < kinds_.size(); ++i)
+    if (kinds_[i] == kind || (kind != nullptr && std::strcmp(kinds_[i], kind) == 0)) return static_cast<uint8_t>(i);
+  if (kind == nullptr) return 0;
+  if (kinds_.size() > UINT8_MAX) throw std::length_error("too many kinds of items");
+  kinds_.push_back(kind);
+  return static_cast<uint8_t>(kinds_.size() - 1);
 }
 
 CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view ext, int64_t who, int32_t level,
@@ -33,23 +55,25 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
   for (int32_t n = 2;; ++n) {
     // The key of a file in the folder is its name.
     const std::string key = OutputFileName(used, ext);
-    File& file = Record(key).second;
-    if (file.holder.who == 0) {
+    File& file = files_[Record(key)];
+    if (file.who == 0) {
       // A name made safe, or an empty one, is no prefix of its file's name.
       const bool prefix = !name.empty() && key.compare(0, name.size(), name) == 0;
       if (!prefix) names_.emplace(who, name);
-      file.holder = Holder{who, level, prefix ? static_cast<uint32_t>(name.size()) : kApart, kind};
+      file.who = who;
+      file.holderLevel = level;
+      file.holderName = prefix ? static_cast<uint32_t>(name.size()) : kApart;
+      file.holderKind = KindNumber(kind);
       break;
     }
-    const Holder& held = file.holder;
-    if (held.level == level && claim.holder == 0) break;  // shared, as items of one level always were
+    if (file.holderLevel == level && claim.holder == 0) break;  // shared, as items of one level always were
     if (claim.holder == 0) {
-      claim.holder = held.who;
-      claim.holderLevel = held.level;
-      claim.holderKind = held.kind;
-      if (held.nameLength != kApart) {
-        claim.holderName = key.substr(0, held.nameLength);
-      } else if (auto apart = names_.find(held.who); apart != names_.end()) {
+      claim.holder = file.who;
+      claim.holderLevel = file.holderLevel;
+      claim.holderKind = kinds_[file.holderKind];
+      if (file.holderName != kApart) {
+        claim.holderName = key.substr(0, file.holderName);
+      } else if (auto apart = names_.find(file.who); apart != names_.end()) {
         claim.holderName = apart->second;
       }
     }
@@ -60,36 +84,57 @@ CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view e
 }
 
 void CFileClaims::Hold(const std::string& fileName, int64_t who) {
-  Holder& holder = Record(SafeFileName(fileName)).second.holder;
-  if (holder.who == 0) holder = Holder{who, 0, kApart, ""};
+  File& file = files_[Record(SafeFileName(fileName))];
+  if (file.who == 0) {
+    file.who = who;
+    file.holderLevel = 0;
+    file.holderName = kApart;
+    file.holderKind = 0;
+  }
 }
 
 void CFileClaims::Clear(const std::string& folder) {
-  files_.clear();
-  started_.clear();
+  files_.Clear();
+  kinds_.assign(1, "");
+  byKey_.Clear();
+  std::vector<uint32_t>().swap(started_);
   keys_.Clear();
   names_.clear();
   prefix_ = PathTools::CombinePath(folder, {});
 }
 
-const CFileClaims::FileUse* CFileClaims::FindUse(std::string_view path) const {
+std::optional<CFileClaims::FileUse> CFileClaims::FindUse(std::string_view path) const {
   std::string scratch;
-  auto it = files_.find(Key(path, scratch));
-  return it == files_.end() ? nullptr : &it->second.use;
+  const uint32_t number = Find(Key(path, scratch));
+  if (number == kNone) return std::nullopt;
+  const File& file = files_[number];
+  return FileUse{file.started, file.owned, file.level, file.id, kinds_[file.kind], file.nameAt, file.nameLength};
+}
+
+void CFileClaims::SetUse(std::string_view path, const FileUse& use) {
+  File& file = files_[Record(Key(path))];
+  file.started = use.started;
+  file.owned = use.owned;
+  file.level = use.level;
+  file.id = use.id;
+  file.kind = KindNumber(use.kind);
+  file.nameAt = use.nameAt;
+  file.nameLength = use.nameLength;
 }
 
 bool CFileClaims::Start(std::string_view path) {
-  auto& [key, file] = Record(Key(path));
-  if (file.use.started) return false;
-  file.use.started = true;
-  started_.push_back(&key);
+  const uint32_t number = Record(Key(path));
+  File& file = files_[number];
+  if (file.started) return false;
+  file.started = true;
+  started_.push_back(number);
   return true;
 }
 
 void CFileClaims::AppendStarted(std::vector<std::string>& paths) const {
   if (paths.size() >= started_.size()) return;
   paths.reserve(started_.size());
-  for (size_t i = paths.size(); i < started_.size(); ++i) paths.push_back(PathOf(*started_[i]));
+  for (size_t i = paths.size(); i < started_.size(); ++i) paths.push_back(PathOf(KeyOf(started_[i])));
 }
 
 }  // namespace quorvex

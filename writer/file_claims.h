@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "writer/chunk_list.h"
+#include "writer/slot_table.h"
 #include "writer/text_store.h"
 
 namespace quorvex {
@@ -62,10 +65,10 @@ class CFileClaims {
   // Forgets every file; the files now lie in `folder`.
   void Clear(const std::string& folder = {});
 
-  // The record of the file at `path`, made when new.
-  FileUse& Use(std::string_view path) { return Record(Key(path)).second.use; }
-  // The record of the file at `path`; nullptr when there is none.
-  const FileUse* FindUse(std::string_view path) const;
+  // The writer's record of the file at `path`; none when the file has no record.
+  std::optional<FileUse> FindUse(std::string_view path) const;
+  // Keeps `use` as the record of the file at `path`, made when new.
+  void SetUse(std::string_view path, const FileUse& use);
   // Marks the file at `path` started; false when it was already.
   bool Start(std::string_view path);
   // Appends to `paths` the paths of the files started, in the order they
@@ -73,32 +76,45 @@ class CFileClaims {
   void AppendStarted(std::vector<std::string>& paths) const;
 
  private:
-  struct Holder {
-    int64_t who = 0;  // 0: not claimed
-    int32_t level = 0;
-    // The name asked with is the first nameLength bytes of the file's name,
-    // or (kApart) kept in names_.
-    uint32_t nameLength = 0;
-    const char* kind = "";
-  };
+  // One per file, by its number: its key, the item that holds it and the
+  // writer's record, in 48 bytes; kinds are kept by their number in
+  // kinds_, a run having few.
   struct File {
-    Holder holder;
-    FileUse use;
+    StoredText key;
+    int64_t who = 0;  // the holder; 0: not claimed
+    int64_t id = 0;
+    // The holder's name is the first holderName bytes of the file's name,
+    // or (kApart) kept in names_.
+    uint32_t holderName = 0;
+    int32_t holderLevel = 0;
+    uint32_t nameAt = 0;
+    uint32_t nameLength = 0;
+    int32_t level = 0;
+    uint8_t holderKind = 0;
+    uint8_t kind = 0;
+    bool started = false;
+    bool owned = false;
   };
+  static constexpr uint32_t kNone = CSlotTable::kNone;
 
   // The key of the file at `path`: its name when it lies in the folder,
   // else the path after a NUL, which no name holds.
   std::string_view Key(std::string_view path, std::string& scratch) const;
   std::string_view Key(std::string_view path) { return Key(path, scratch_); }
-  using Files = std::unordered_map<std::string_view, File>;
-  // The record of `key`, made when new.
-  Files::value_type& Record(std::string_view key);
+  // The number of the file of `key`: made when new, or kNone for none.
+  uint32_t Record(std::string_view key);
+  uint32_t Find(std::string_view key) const;
+  std::string_view KeyOf(uint32_t file) const { return keys_.View(files_[file].key); }
+  // The number of `kind` in kinds_, added when new.
+  uint8_t KindNumber(const char* kind);
   std::string PathOf(std::string_view key) const;
 
   std::string prefix_;  // a file's path is prefix_ and its name
   CTextStore keys_;     // the keys of files_
-  Files files_;
-  std::vector<const std::string_view*> started_;  // keys of files_, in the order they were started
+  CChunkList<File> files_;
+  std::vector<const char*> kinds_{""};
+  CSlotTable byKey_;               // the numbers of files_ by their keys
+  std::vector<uint32_t> started_;  // numbers of files_, in the order they were started
   std::string scratch_;
   std::unordered_map<int64_t, std::string> names_;  // the rare names that are no prefix of their file's
 };

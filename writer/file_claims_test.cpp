@@ -26,11 +26,11 @@ TEST(FileClaims, StartedFilesKeepTheirOrderAndPathsOnce) {
   EXPECT_EQ(paths.size(), 5u);
   EXPECT_EQ(paths.back(), "/out/C.htm");
 
-  ASSERT_NE(claims.FindUse("/out/A.htm"), nullptr);
+  ASSERT_TRUE(claims.FindUse("/out/A.htm"));
   EXPECT_TRUE(claims.FindUse("/out/A.htm")->started);
-  EXPECT_EQ(claims.FindUse("/out/D.htm"), nullptr);
+  EXPECT_FALSE(claims.FindUse("/out/D.htm"));
   claims.Clear("/other");
-  EXPECT_EQ(claims.FindUse("/out/A.htm"), nullptr);
+  EXPECT_FALSE(claims.FindUse("/out/A.htm"));
   EXPECT_TRUE(claims.Start("/other/A.htm"));
   paths.clear();
   claims.AppendStarted(paths);
@@ -53,6 +53,35 @@ TEST(FileClaims, ASecondLevelGetsTheNextFreeNameAndLearnsTheHolder) {
   const CFileClaims::Claim named = claims.Take("Index", ".htm", 9, 3, "class");
   EXPECT_EQ(named.name, "Index-2");
   EXPECT_EQ(named.holder, -1);
+}
+
+// The writer's record and the claim share the file's one record: neither
+// changes the other, and kinds come back as the texts they were given.
+TEST(FileClaims, TheWritersRecordAndTheClaimOfAFileStayApart) {
+  CFileClaims claims("/out");
+  EXPECT_EQ(claims.Take("Shapes", ".htm", 3, 3, "class").name, "Shapes");
+  // Claimed but not written yet.
+  ASSERT_TRUE(claims.FindUse("/out/Shapes.htm"));
+  EXPECT_FALSE(claims.FindUse("/out/Shapes.htm")->started);
+  EXPECT_FALSE(claims.FindUse("/out/Shapes.htm")->owned);
+
+  const std::string member = "member";  // a text of its own, not the literal's storage
+  claims.SetUse("/out/Shapes.htm", CFileClaims::FileUse{true, true, 4, 12, member.c_str(), 5, 6});
+  const auto use = claims.FindUse("/out/Shapes.htm");
+  ASSERT_TRUE(use);
+  EXPECT_TRUE(use->started);
+  EXPECT_TRUE(use->owned);
+  EXPECT_EQ(use->level, 4);
+  EXPECT_EQ(use->id, 12);
+  EXPECT_STREQ(use->kind, "member");
+  EXPECT_EQ(use->nameAt, 5u);
+  EXPECT_EQ(use->nameLength, 6u);
+
+  const CFileClaims::Claim clash = claims.Take("Shapes", ".htm", 9, 4, "member");
+  EXPECT_EQ(clash.name, "Shapes-2");
+  EXPECT_EQ(clash.holder, 3);
+  EXPECT_STREQ(clash.holderKind, "class");
+  EXPECT_EQ(clash.holderName, "Shapes");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/project.h"
 #include "model/structure.h"
 #include "writer/file_names.h"
+#include "writer/folded_name.h"
 #include "writer/link_text.h"
 #include "writer/template_sections.h"
 
@@ -65,7 +66,11 @@ CReferenceIndex& CReferenceIndex::Built() {
     try {
       Read();
     } catch (...) {
-      // What was read stays; links to the rest are left out.
+      // What was read stays, listed in name order; links are left out.
+      try {
+        SortEntries();
+      } catch (...) {
+      }
     }
   }
   return *this;
@@ -84,23 +89,32 @@ class CReferenceIndex::ClassFiles {
   explicit ClassFiles(std::shared_ptr<NClasses> classes) : classes_(std::move(classes)) {
     first_.reserve(static_cast<size_t>(classes_->Count()));
     int32_t place = 0;
-    for (const auto& clss : *classes_) first_.emplace(std::hash<std::string>{}(clss->File()), ++place);
+    for (const auto& clss : *classes_) first_.emplace_back(std::hash<std::string>{}(clss->File()), ++place);
+    // By hash, and the first class first among those of one hash.
+    std::sort(first_.begin(), first_.end());
   }
   // The name of the first class of `file`, kept by `index` once per class;
   // empty when no class has that file.
-  IndexText NameOf(const std::string& file, CReferenceIndex& index) {
+  StoredText NameOf(const std::string& file, CReferenceIndex& index) {
     const int32_t place = PlaceOf(file);
     if (place == 0) return {};
-    auto [kept, added] = names_.try_emplace(place);
-    if (added) kept->second = index.Keep(classes_->Item(place)->Name());
-    return kept->second;
+    StoredText& kept = KeptName(place);
+    if (kept.empty()) kept = index.Keep(classes_->Item(place)->Name());
+    return kept;
   }
+  // The class at `place` has its name kept as `name` (its entry's).
+  void Named(int32_t place, StoredText name) { KeptName(place) = name; }
 
  private:
+  StoredText& KeptName(int32_t place) {
+    if (names_.empty()) names_.resize(static_cast<size_t>(classes_->Count()));
+    return names_[static_cast<size_t>(place - 1)];
+  }
   // The 1-based place of the first class of `file`; 0 for none.
   int32_t PlaceOf(const std::string& file) const {
-    auto first = first_.find(std::hash<std::string>{}(file));
-    if (first == first_.end()) return 0;
+    const size_t hash = std::hash<std::string>{}(file);
+    auto first = std::lower_bound(first_.begin(), first_.end(), std::pair<size_t, int32_t>(hash, 0));
+    if (first == first_.end() || first->first != hash) return 0;
     if (auto clss = classes_->Item(first->second); clss && clss->File() == file) return first->second;
     // Another file of the same hash came first: looked for in order.
     int32_t place = 0;
@@ -113,8 +127,8 @@ class CReferenceIndex::ClassFiles {
 
  private:
   std::shared_ptr<NClasses> classes_;
-  std::unordered_map<size_t, int32_t> first_;     // hash of a file -> the first class (1-based) of a file of that hash
-  std::unordered_map<int32_t, IndexText> names_;  // place of a class -> its name as kept
+  std::vector<std::pair<size_t, int32_t>> first_;  // (hash of a class's file, its place), in order
+  std::vector<StoredText> names_;                  // by place - 1: the class's name as kept
 };
 
 namespace {
@@ -132,6 +146,14 @@ void CReferenceIndex::Read() {
   if (!project_ || !project_->Classes()) return;
   title_ = project_->Name();
   libraryName_ = project_->LibraryName();
+  ReadEntries();
+  SortEntries();
+  IndexNames();
+}
+
+// The claims and the class files live only while the entries are made:
+// they are gone before the name tables are.
+void CReferenceIndex::ReadEntries() {
   CFileClaims claims;
   for (const std::string& file : layout_.namedFiles) claims.Hold(file, -1);
   // Claims in the order the walk's sections make them: an item whose first
@@ -156,44 +178,52 @@ void CReferenceIndex::Read() {
   }
   if (layout_.project.claims && !layout_.project.claimsAtStart)
     indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
-  IndexNames();
+}
+
+void CReferenceIndex::SortEntries() {
+  for (int g = 0; g < 3; ++g) {
+    const std::vector<ReferenceEntry>& entries = entries_[g];
+    // Folded names, then the names as written; stable, so that equal names
+    // keep their walk order.
+    std::vector<uint32_t>& sorted = sorted_[g];
+    sorted.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) sorted[i] = static_cast<uint32_t>(i);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+      const std::string_view x = Name(entries[a]), y = Name(entries[b]);
+      const int order = CompareFoldedNames(x, y);
+      return order != 0 ? order < 0 : x < y;
+    });
+  }
 }
 
 void CReferenceIndex::IndexNames() {
-  // Folded first, all into folded_ (sized once: folding keeps the byte
-  // length), and only then viewed, so that folded_ never moves under a view.
-  struct Key {
-    size_t at, size;
-    const ReferenceEntry* entry;
-  };
-  std::vector<const ReferenceEntry*> sorted[3];
-  size_t total = 0;
   for (int g = 0; g < 3; ++g) {
-    sorted[g] = Sorted(static_cast<ReferenceKind>(g));
-    for (const ReferenceEntry& entry : entries_[g]) total += entry.name.size() + entry.declaringClass.size();
-  }
-  folded_.reserve(total);
-  auto add = [this](std::vector<Key>& to, std::string_view name, const ReferenceEntry* entry) {
-    const size_t at = folded_.size();
-    folded_ += text::Fold(name);
-    to.push_back(Key{at, folded_.size() - at, entry});
-  };
-  std::vector<Key> names[3], declaring[3];
-  for (int g = 0; g < 3; ++g) {
-    names[g].reserve(entries_[g].size());
-    for (const ReferenceEntry& entry : entries_[g]) add(names[g], entry.name, &entry);
-    for (const ReferenceEntry* entry : sorted[g])
-      if (!entry->declaringClass.empty()) add(declaring[g], entry->declaringClass, entry);
-  }
-  const std::string_view all(folded_);
-  for (int g = 0; g < 3; ++g) {
-    byName_[g].reserve(names[g].size());
-    for (const Key& key : names[g]) byName_[g].emplace(all.substr(key.at, key.size), key.entry);
-    for (const Key& key : declaring[g]) declared_[g][all.substr(key.at, key.size)].push_back(key.entry);
+    const std::vector<ReferenceEntry>& entries = entries_[g];
+    auto hashOf = [&](uint32_t i) { return FoldedHash(Name(entries[i])); };
+    byName_[g].Reserve(entries.size(), hashOf);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const std::string_view name = Name(entries[i]);
+      const size_t hash = FoldedHash(name);
+      auto same = [&](uint32_t other) { return CompareFoldedNames(Name(entries[other]), name) == 0; };
+      if (byName_[g].Find(hash, same) == CSlotTable::kNone) byName_[g].Add(hash, static_cast<uint32_t>(i), hashOf);
+    }
+
+    std::vector<uint32_t>& declared = declared_[g];
+    auto declares = [&](uint32_t i) { return !entries[i].declaringClass.empty(); };
+    declared.reserve(static_cast<size_t>(std::count_if(sorted_[g].begin(), sorted_[g].end(), declares)));
+    for (const uint32_t i : sorted_[g])
+      if (declares(i)) declared.push_back(i);
+    std::stable_sort(declared.begin(), declared.end(), [&](uint32_t a, uint32_t b) {
+      return FoldedLess(DeclaringClass(entries[a]), DeclaringClass(entries[b]));
+    });
+    auto declaringHash = [&](uint32_t at) { return FoldedHash(DeclaringClass(entries[declared[at]])); };
+    for (size_t at = 0; at < declared.size(); ++at) {
+      const std::string_view clss = DeclaringClass(entries[declared[at]]);
+      if (at == 0 || CompareFoldedNames(DeclaringClass(entries[declared[at - 1]]), clss) != 0)
+        declaredBy_[g].Add(FoldedHash(clss), static_cast<uint32_t>(at), declaringHash);
+    }
   }
 }
-
-IndexText CReferenceIndex::Keep(std::string_view text) { return IndexText(texts_.Keep(text)); }
 
 void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who) {
   const int g = static_cast<int>(kind);
@@ -207,7 +237,7 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
     groupFile.clear();
   }
   const bool ownsFile = layout_.items[g].fileHead || groupFile.empty();
-  const IndexText sharedFile = ownsFile ? IndexText() : Keep(groupFile);  // kept once for the group
+  if (!ownsFile) groupFiles_[g] = Keep(groupFile);  // kept once for the group
   auto add = [&](const std::shared_ptr<CModelObject>& object, const std::string& name, const std::string& source) {
     ReferenceEntry entry;
     entry.kind = kind;
@@ -218,15 +248,15 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
       std::string own = name;
       if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
       const std::string file = OutputFileName(own, extension_);
-      entry.file = Keep(file);
+      entry.fileOrAnchor = Keep(file);
       // Most files are the name and the extension: the name is then kept as the file's beginning.
-      const std::string_view kept = entry.file;
-      entry.name = file.compare(0, name.size(), name) == 0 ? IndexText(kept.substr(0, name.size())) : Keep(name);
+      entry.name = file.compare(0, name.size(), name) == 0
+                       ? StoredText{entry.fileOrAnchor.at, static_cast<uint32_t>(name.size())}
+                       : Keep(name);
     } else {
       if (layout_.items[g].claims) claims.Take(name, extension_, ++who, 3);
       entry.name = Keep(name);
-      entry.file = sharedFile;
-      entry.anchor = Keep(AnchorOf(kind, name));
+      entry.fileOrAnchor = Keep(AnchorOf(kind, name));
     }
     if (!source.empty()) entry.declaringClass = classFiles.NameOf(source, *this);
     entries_[g].push_back(std::move(entry));
@@ -239,8 +269,13 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
   else
     entries_[g].reserve(static_cast<size_t>(project_->Enums()->Count()));
   if (kind == ReferenceKind::Class) {
-    for (const auto& clss : *project_->Classes())
-      if (clss->Instancing() != clsPrivate) add(clss, clss->Name(), {});
+    int32_t place = 0;
+    for (const auto& clss : *project_->Classes()) {
+      ++place;
+      if (clss->Instancing() == clsPrivate) continue;
+      add(clss, clss->Name(), {});
+      classFiles.Named(place, entries_[g].back().name);  // a declaring class's name is kept once
+    }
   } else if (kind == ReferenceKind::Structure) {
     for (const auto& structure : *project_->Structures()) add(structure, structure->Name(), structure->File());
   } else {
@@ -256,36 +291,62 @@ const ReferenceEntry* CReferenceIndex::At(ReferenceKind kind, int32_t ordinal) {
 }
 
 std::vector<const ReferenceEntry*> CReferenceIndex::Sorted(ReferenceKind kind) {
-  // Folded once per entry, not at every comparison.
-  std::vector<std::pair<std::string, const ReferenceEntry*>> keyed;
-  for (const ReferenceEntry& entry : Built().entries_[static_cast<int>(kind)])
-    keyed.emplace_back(text::Fold(entry.name), &entry);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : std::string_view(a.second->name) < std::string_view(b.second->name);
-  });
+  const int g = static_cast<int>(kind);
+  const std::vector<ReferenceEntry>& entries = Built().entries_[g];
   std::vector<const ReferenceEntry*> out;
-  out.reserve(keyed.size());
-  for (const auto& [folded, entry] : keyed) out.push_back(entry);
+  out.reserve(sorted_[g].size());
+  for (const uint32_t i : sorted_[g]) out.push_back(&entries[i]);
   return out;
 }
 
 std::vector<const ReferenceEntry*> CReferenceIndex::DeclaredBy(std::string_view className, ReferenceKind kind) {
-  const auto& declared = Built().declared_[static_cast<int>(kind)];
-  auto it = declared.find(text::Fold(className));
-  return it == declared.end() ? std::vector<const ReferenceEntry*>{} : it->second;
+  const int g = static_cast<int>(kind);
+  const std::vector<ReferenceEntry>& entries = Built().entries_[g];
+  const std::vector<uint32_t>& declared = declared_[g];
+  auto declares = [&](uint32_t at) {
+    return CompareFoldedNames(DeclaringClass(entries[declared[at]]), className) == 0;
+  };
+  std::vector<const ReferenceEntry*> out;
+  const uint32_t first = declaredBy_[g].Find(FoldedHash(className), declares);
+  if (first == CSlotTable::kNone) return out;
+  for (size_t at = first; at < declared.size() && declares(static_cast<uint32_t>(at)); ++at)
+    out.push_back(&entries[declared[at]]);
+  return out;
 }
 
 const ReferenceEntry* CReferenceIndex::Find(ReferenceKind kind, std::string_view name) const {
-  const auto& byName = byName_[static_cast<int>(kind)];
-  auto it = byName.find(text::Fold(name));
-  return it == byName.end() ? nullptr : it->second;
+  return Find(static_cast<int>(kind), name, FoldedHash(name));
+}
+
+const ReferenceEntry* CReferenceIndex::Find(int kind, std::string_view name, size_t hash) const {
+  const std::vector<ReferenceEntry>& entries = entries_[kind];
+  const uint32_t i =
+      byName_[kind].Find(hash, [&](uint32_t other) { return CompareFoldedNames(Name(entries[other]), name) == 0; });
+  return i == CSlotTable::kNone ? nullptr : &entries[i];
 }
 
 const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
   Built();
-  if (auto it = resolved_.find(typeName); it != resolved_.end()) return it->second;
+  const size_t hash = std::hash<std::string_view>{}(typeName);
+  auto same = [&](uint32_t i) { return texts_.View(resolved_[i].type) == typeName; };
+  if (const uint32_t i = resolvedByType_.Find(hash, same); i != CSlotTable::kNone) {
+    const uint32_t answer = resolved_[i].answer;
+    if (answer == kNoEntry) return nullptr;
+    return &entries_[answer >> kKindShift][answer & ((1u << kKindShift) - 1)];
+  }
   const ReferenceEntry* entry = Resolve(typeName);
-  resolved_.emplace(typeName, entry);
+  uint32_t answer = kNoEntry;
+  if (entry) {
+    const int g = static_cast<int>(entry->kind);
+    const auto number = static_cast<size_t>(entry - entries_[g].data());
+    if (number >= (size_t{1} << kKindShift)) return entry;  // beyond what an answer holds: asked again next time
+    answer = (static_cast<uint32_t>(g) << kKindShift) | static_cast<uint32_t>(number);
+  }
+  // Most type texts are the name of what they resolve to, kept already.
+  const StoredText type = entry && Name(*entry) == typeName ? entry->name : Keep(typeName);
+  resolved_.push_back(Resolved{type, answer});
+  resolvedByType_.Add(hash, static_cast<uint32_t>(resolved_.size() - 1),
+                      [&](uint32_t i) { return std::hash<std::string_view>{}(texts_.View(resolved_[i].type)); });
   return entry;
 }
 
@@ -300,10 +361,10 @@ const ReferenceEntry* CReferenceIndex::Resolve(std::string_view typeName) const 
     name = text::Trim(name.substr(dot + 1));
   }
   if (name.empty()) return nullptr;
-  // Folded once for the three kinds.
-  const std::string folded = text::Fold(name);
-  for (const auto& byName : byName_)
-    if (auto it = byName.find(folded); it != byName.end()) return it->second;
+  // Hashed once for the three kinds.
+  const size_t hash = FoldedHash(name);
+  for (int g = 0; g < 3; ++g)
+    if (const ReferenceEntry* entry = Find(g, name, hash)) return entry;
   return nullptr;
 }
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "components/text.h"
+#include "writer/chunk_list.h"
 #include "writer/file_claims.h"
+#include "writer/slot_table.h"
 #include "writer/text_store.h"
 
 namespace quorvex {
@@ -42,31 +42,16 @@ struct ReferenceLayout {
 };
 ReferenceLayout LayoutOf(const CTemplateSections& sections);
 
-// A text the index keeps in its own store: read as a string_view, or
-// copied out as a std::string. Valid as long as the index.
-class IndexText {
- public:
-  IndexText() = default;
-  explicit IndexText(std::string_view text) : data_(text.data()), size_(text.size()) {}
-  operator std::string_view() const { return {data_, size_}; }
-  operator std::string() const { return std::string(data_, size_); }
-  bool empty() const { return size_ == 0; }
-  size_t size() const { return size_; }
-
- private:
-  const char* data_ = "";
-  size_t size_ = 0;
-};
-
+// A documented item. Its texts are kept by the index, which reads them
+// (Name, File, Anchor, DeclaringClass).
 struct ReferenceEntry {
+  std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
+  StoredText name;
+  StoredText fileOrAnchor;    // its own file (with extension), or its anchor in its group's file
+  StoredText declaringClass;  // structures and enumerations: the class whose file declares it
+  int32_t ordinal = 0;        // 1-based, in walk order among its kind
   ReferenceKind kind = ReferenceKind::Class;
   bool ownsFile = false;  // the file is its own page: links need no anchor
-  int32_t ordinal = 0;    // 1-based, in walk order among its kind
-  IndexText name;
-  IndexText file;                        // the output file its Start section writes into, with extension
-  IndexText anchor;                      // its fragment identifier in that file; empty when it owns the file
-  IndexText declaringClass;              // structures and enumerations: the class whose file declares it
-  std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
 };
 
 struct ReferenceGroups {
@@ -100,17 +85,34 @@ class CReferenceIndex {
   // The anchor of a class, structure or enumeration of that name.
   static std::string AnchorOf(ReferenceKind kind, std::string_view name);
 
+  // An entry's texts, valid as long as the index.
+  std::string_view Name(const ReferenceEntry& entry) const { return texts_.View(entry.name); }
+  // The output file its Start section writes into, with extension.
+  std::string_view File(const ReferenceEntry& entry) const {
+    return texts_.View(entry.ownsFile ? entry.fileOrAnchor : groupFiles_[static_cast<int>(entry.kind)]);
+  }
+  // Its fragment identifier in that file; empty when it owns the file.
+  std::string_view Anchor(const ReferenceEntry& entry) const {
+    return entry.ownsFile ? std::string_view() : texts_.View(entry.fileOrAnchor);
+  }
+  std::string_view DeclaringClass(const ReferenceEntry& entry) const { return texts_.View(entry.declaringClass); }
+
  private:
   CReferenceIndex& Built();
   // The first class of each class file, while the entries are made.
   class ClassFiles;
   void Read();
+  void ReadEntries();
+  // Fills sorted_.
+  void SortEntries();
   void AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
   // Keeps `text` in texts_ for as long as the index.
-  IndexText Keep(std::string_view text);
-  // Fills byName_ and declared_, their keys kept in folded_.
+  StoredText Keep(std::string_view text) { return texts_.Store(text); }
+  // Fills byName_, declared_ and declaredBy_.
   void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
+  // The first entry of `kind` of that name (letter case ignored), whose FoldedHash is `hash`.
+  const ReferenceEntry* Find(int kind, std::string_view name, size_t hash) const;
   const ReferenceEntry* Resolve(std::string_view typeName) const;
 
   ReferenceGroups groups_;
@@ -122,16 +124,26 @@ class CReferenceIndex {
   std::string libraryName_;
   std::string indexFile_;
   std::vector<ReferenceEntry> entries_[3];
-  CTextStore texts_;  // the entries' texts
-  // Folded name -> first entry of that name; folded class name -> what it
-  // declares. The keys are views into folded_, which holds each folded
-  // name once, one after the other.
-  std::string folded_;
-  std::unordered_map<std::string_view, const ReferenceEntry*> byName_[3];
-  std::unordered_map<std::string_view, std::vector<const ReferenceEntry*>> declared_[3];
+  StoredText groupFiles_[3];  // the file each group's entries share when they own none
+  CTextStore texts_;          // the entries' texts
+  // Entries by their numbers in entries_: in name order; by folded name
+  // (the first of each name); and those with a declaring class, by its
+  // folded name and then in name order, so that a class's are one run.
+  std::vector<uint32_t> sorted_[3];
+  CSlotTable byName_[3];
+  std::vector<uint32_t> declared_[3];
+  CSlotTable declaredBy_[3];  // the place in declared_ of each class's first, by its folded name
   // ResolveType's answers by the type text as given: a run asks for the
-  // same few type names over and over.
-  text::TextMap<const ReferenceEntry*> resolved_;
+  // same type names over and over. An answer is an entry's kind and number
+  // (kind << kKindShift | number), or kNoEntry.
+  static constexpr uint32_t kKindShift = 30;
+  static constexpr uint32_t kNoEntry = UINT32_MAX;
+  struct Resolved {
+    StoredText type;
+    uint32_t answer = kNoEntry;
+  };
+  CChunkList<Resolved> resolved_;
+  CSlotTable resolvedByType_;
 };
 
 }  // namespace quorvex

@@ -151,7 +151,7 @@ void CTemplateWriter::WriteNamedBehind(std::string_view section, const std::stri
       Lose(section, path, folderError_);
       return;
     }
-    const CFileClaims::FileUse* known = claims_.FindUse(path);
+    const std::optional<CFileClaims::FileUse> known = claims_.FindUse(path);
     at->second = namedBehind_.size();
     CWriteBehind::Opening opening(folder_, name, path, options_.encoding);
     opening.started = known && known->started;
@@ -210,12 +210,12 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
       RunItem item;
       item.level = 3;
       item.kind = ItemKindName(kind);
-      item.owner = entry->declaringClass;
+      item.owner = reference_->DeclaringClass(*entry);
       item.position = ++position;
       item.entryKind = kind;
       item.entryOrdinal = entry->ordinal;
       const CRunObject view(entry->object.get(), item, facts_);
-      WriteListed(section, level, view, entry->name, item.kind.c_str());
+      WriteListed(section, level, view, std::string(reference_->Name(*entry)), item.kind.c_str());
     }
   } catch (...) {
   }

@@ -173,14 +173,14 @@ std::string CRunObject::Link() const {
   if (!entry || item_.level < 3) return {};
   if (item_.level == 3) return EntryLink(*entry);
   std::string out;
-  AppendLinkText(out, entry->file, KeptAnchor());
+  AppendLinkText(out, facts_.index->File(*entry), KeptAnchor());
   return out;
 }
 
 std::string CRunObject::OutputFile() const {
   if (item_.level == 1) return IndexFile();
   const ReferenceEntry* entry = Entry();
-  return entry ? entry->file : std::string();
+  return entry ? std::string(facts_.index->File(*entry)) : std::string();
 }
 
 // The description's first sentence; without a description, the comment's.
@@ -210,20 +210,20 @@ std::string CRunObject::TypeLink() const {
 
 std::string CRunObject::DeclaringClass() const {
   const ReferenceEntry* entry = item_.level == 3 ? Entry() : nullptr;
-  return entry ? entry->declaringClass : std::string();
+  return entry ? std::string(facts_.index->DeclaringClass(*entry)) : std::string();
 }
 
 std::string CRunObject::DeclaringClassLink() const {
   const ReferenceEntry* entry = item_.level == 3 ? Entry() : nullptr;
-  if (!entry || entry->declaringClass.empty() || !facts_.index) return {};
-  const ReferenceEntry* clss = facts_.index->ClassNamed(entry->declaringClass);
+  if (!entry || entry->declaringClass.empty()) return {};
+  const ReferenceEntry* clss = facts_.index->ClassNamed(facts_.index->DeclaringClass(*entry));
   return clss ? EntryLink(*clss) : std::string();
 }
 
 // A class, structure or enumeration is linked to its own file, or to its
 // anchor in a shared one.
-std::string CRunObject::EntryLink(const ReferenceEntry& entry) {
-  return entry.ownsFile ? LinkText(entry.file) : LinkText(entry.file, entry.anchor);
+std::string CRunObject::EntryLink(const ReferenceEntry& entry) const {
+  return LinkText(facts_.index->File(entry), facts_.index->Anchor(entry));
 }
 
 PropertyValue CRunObject::GroupCount(ReferenceKind kind) const {

@@ -62,7 +62,7 @@ class CRunObject : public CModelObject {
   const ReferenceEntry* Entry() const;
   const ReferenceEntry* TypeEntry() const;
   const std::string& KeptAnchor() const;
-  static std::string EntryLink(const ReferenceEntry& entry);
+  std::string EntryLink(const ReferenceEntry& entry) const;
 
   const CModelObject* model_;
   const PropertyTable* table_;

@@ -257,7 +257,7 @@ bool CTemplateWriter::MakeCurrent(const std::string& sFile) {
     currentPath_ = OutputPath(sFile);
     // A file this run has not started yet is made new; one it started is
     // continued (the index page of a project is written at its start and end).
-    const CFileClaims::FileUse* known = claims_.FindUse(currentPath_);
+    const std::optional<CFileClaims::FileUse> known = claims_.FindUse(currentPath_);
     const OpenMode mode = known && known->started ? OpenMode::Continue : OpenMode::Fresh;
     IRunFolder* folder = Folder();
     if (folder == nullptr) {
@@ -426,7 +426,7 @@ std::string CTemplateWriter::OwnerText(const std::string& path, const CFileClaim
 void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
   if (level < 1 || level > static_cast<int32_t>(items_.size())) return;
   const Item& item = items_[static_cast<size_t>(level - 1)];
-  CFileClaims::FileUse& record = claims_.Use(path);
+  CFileClaims::FileUse record = claims_.FindUse(path).value_or(CFileClaims::FileUse{});
   if (!record.owned) {
     // Most owners are named by their kind and the name the path holds.
     record.owned = true;
@@ -442,6 +442,7 @@ void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
       record.nameAt = CFileClaims::kApart;
       ownerTexts_[path] = Describe(level);
     }
+    claims_.SetUse(path, record);
     return;
   }
   if (record.id == item.id || record.id < 0) return;
@@ -449,6 +450,7 @@ void CTemplateWriter::CheckOwner(const std::string& path, int32_t level) {
       path, 0,
       OwnerText(path, record) + " and " + Describe(level) + " are written to the same file, one after the other");
   record.id = -1;
+  claims_.SetUse(path, record);
 }
 
 void CTemplateWriter::WarnEmptyLines(std::string_view sSection, const std::vector<ExpansionFailure>& failures,
