@@ -50,8 +50,9 @@ bool CClass::Init(std::shared_ptr<const Shared> shared, uint32_t module) {
   if (!shared_ || module >= shared_->file->Modules().size()) return false;
   const ProjectModule& line = shared_->file->Modules()[module];
   const bool named = line.kind == ProjectModule::Kind::Class;
-  const std::string stem = named ? std::string() : FileStem(line.path);
-  if (line.path.empty() || (named ? line.name.empty() : stem.empty())) return false;
+  const std::string path = shared_->file->PathOf(module);
+  const std::string stem = named ? std::string() : FileStem(path);
+  if (path.empty() || (named ? line.name.empty() : stem.empty())) return false;
   if (named)
     name_ = line.name;
   else
@@ -78,9 +79,7 @@ void CClass::LetGoMembers() const {
   if (members_ && members_.use_count() == 1 && members_->Count() == 0) members_.reset();
 }
 
-std::string_view CClass::FilePath() const {
-  return module_ != kNoModule ? shared_->file->Modules()[module_].path : std::string_view();
-}
+std::string CClass::File() const { return module_ != kNoModule ? shared_->file->PathOf(module_) : std::string(); }
 
 const std::shared_ptr<const CompileContext>& CClass::Compile() const {
   static const std::shared_ptr<const CompileContext> none;
@@ -205,7 +204,7 @@ void CClass::ReadHeader() {
   if (!ok && diagnostics)
     diagnostics->Warn(
         ProjectFileName(), shared_->file->Modules()[module_].line,
-        "class file " + Quote(FilePath(), 200) + " " + why + "; class " + Quote(name_) + " is not documented");
+        "class file " + Quote(File(), 200) + " " + why + "; class " + Quote(name_) + " is not documented");
   line_ = header.nameLine;
   if (header.described) description_ = header.description;  // kept when the line is gone
   if (kind_ == ProjectModule::Kind::Class)
@@ -267,13 +266,13 @@ void NClasses::LoadItems() {
   shared->library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
   shared->compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
   shared->diagnostics = project->DiagnosticsSink();
-  std::unordered_map<std::string_view, int32_t> named;  // resolved path -> its first line
+  std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
   const auto& modules = projectFile.Modules();
   named.reserve(modules.size());
   for (uint32_t place = 0; place < modules.size(); ++place) {
     const ProjectModule& module = modules[place];
     if (module.kind == ProjectModule::Kind::Module) continue;
-    auto [first, added] = named.emplace(module.path, module.line);
+    auto [first, added] = named.emplace(projectFile.PathOf(place), module.line);
     if (!added)
       diagnostics.Warn(project->File(), module.line,
                        "class file " + Quote(module.written) + " is named again (first on line " +

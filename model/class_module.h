@@ -40,7 +40,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // "Class", "UserControl", "PropertyPage" or "UserDocument".
   std::string Kind() const;
   // The full path of the class module's source file.
-  std::string File() const { return std::string(FilePath()); }
+  std::string File() const;
   // The 1-based line of its "Attribute VB_Name" line in File(); 0 until
   // Refresh has read the header, and for a header without one.
   int32_t Line() const { return line_; }
@@ -80,7 +80,6 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // (whose module list holds each class's path), the library name, the
   // conditional compilation and the warnings' sink. Kept once, not per class.
   struct Shared;
-  std::string_view FilePath() const;
 
   // `module` is the class's place in the module list of the project file
   // that `shared` holds; problems reading its file are warned about at that

@@ -68,15 +68,14 @@ NamedValues::~NamedValues() = default;
 void NamedValues::Load() {
   loaded_ = true;
   if (project_)
-    for (const ProjectModule& module : project_->Modules()) ReadModule(module);
+    for (size_t m = 0; m < project_->Modules().size(); ++m) ReadModule(project_->Modules()[m], project_->PathOf(m));
   for (size_t u = 0; u < units_.size(); ++u) {
     for (size_t k = 0; k < units_[u].lines.size(); ++k)
       byName_[text::Fold(vb_types::BareName(enum_value::SplitConstant(units_[u].lines[k]).name))].emplace_back(u, k);
   }
 }
 
-void NamedValues::ReadModule(const ProjectModule& module) {
-  const std::string path(module.path);
+void NamedValues::ReadModule(const ProjectModule& module, const std::string& path) {
   ModuleSource lines;
   if (!lines.Load(path, context_.get())) return;
   block_scan::ScanModule(lines, path, block_scan::kEnumKeywords, true, [this](block_scan::Block block) {

@@ -33,7 +33,7 @@ class NamedValues {
  private:
   struct Unit;
   void Load();
-  void ReadModule(const ProjectModule& module);
+  void ReadModule(const ProjectModule& module, const std::string& path);
   std::optional<int32_t> FindOwn(std::string_view name, const std::string& file);
   std::optional<int32_t> ValueOf(size_t unit, size_t index);
   std::optional<int32_t> Qualified(std::string_view enumName, std::string_view name, const std::string& file);

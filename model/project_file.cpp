@@ -65,14 +65,14 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   modules_.clear();
   lines_.clear();
   texts_.clear();
+  apart_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
-  // The modules are read first, their paths apart, so that texts_ is sized
-  // once: a string grown by doubling keeps up to half again as much room.
-  std::vector<std::string> paths;
+  // The modules are read first, so that texts_ is sized once: a string
+  // grown by doubling keeps up to half again as much room.
   size_t textSize = 0;
   std::array<bool, kModuleKeys.size()> kept{};
-  const std::string folder = PathTools::FolderOf(path);
+  folder_ = PathTools::FolderOf(path);
   for (size_t i = 0; i < lines.Count(); ++i) {
     std::string_view line = lines[i];
     const int key = ModuleKeyOf(line);
@@ -85,8 +85,11 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     m.kind = kind;
     m.line = static_cast<int32_t>(i + 1);
     if (ReadModuleLine(line.substr(keyText.size()), kind, m)) {
-      paths.push_back(PathTools::ResolvePath(std::string(m.written), folder));
-      textSize += m.name.size() + m.written.size() + paths.back().size();
+      const std::string written(m.written);
+      if (std::string resolved = PathTools::ResolvePath(written, folder_);
+          resolved != PathTools::CombinePath(folder_, written))
+        apart_.emplace(static_cast<uint32_t>(modules_.size()), std::move(resolved));
+      textSize += m.name.size() + m.written.size();
       modules_.push_back(m);  // its views are into `lines` until moved below
     }
   }
@@ -97,9 +100,14 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     ProjectModule& m = modules_[i];
     m.name = KeepIn(texts_, m.name);
     m.written = KeepIn(texts_, m.written);
-    m.path = KeepIn(texts_, paths[i]);
   }
   return true;
+}
+
+std::string ProjectFile::PathOf(size_t module) const {
+  if (module >= modules_.size()) return {};
+  if (auto it = apart_.find(static_cast<uint32_t>(module)); it != apart_.end()) return it->second;
+  return PathTools::CombinePath(folder_, std::string(modules_[module].written));
 }
 
 std::optional<std::string> ProjectFile::Value(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "components/decoding.h"
@@ -14,15 +15,14 @@ namespace quorvex {
 // The modules a project file names, in file order: "Class=Name; File",
 // "Module=Name; File", and "UserControl=File", "PropertyPage=File",
 // "UserDocument=File", which name only the file.
-// The name, the file as written and the path are views into the
-// ProjectFile that holds the module, valid as long as it.
+// The name and the file as written are views into the ProjectFile that
+// holds the module, valid as long as it.
 struct ProjectModule {
   using Kind = ModuleKind;
   Kind kind = Kind::Class;
   int32_t line = 0;          // 1-based
   std::string_view name;     // as the line gives it; empty for the file-only kinds
   std::string_view written;  // the file as the line writes it
-  std::string_view path;     // resolved against the project's folder
 };
 
 // The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
@@ -42,6 +42,9 @@ class ProjectFile {
   bool Load(const std::string& path, std::string* why = nullptr);
 
   const std::vector<ProjectModule>& Modules() const { return modules_; }
+  // The file of the `module`-th module (0-based) resolved against the
+  // project's folder (PathTools::ResolvePath); empty for a module it has not.
+  std::string PathOf(size_t module) const;
   // The value of the first "key=" line (letter case ignored), trimmed, as
   // written (quotes kept); nullopt without one.
   std::optional<std::string> Value(std::string_view key) const;
@@ -49,9 +52,13 @@ class ProjectFile {
  private:
   std::vector<std::string> lines_;  // the lines Value looks in, in file order
   std::vector<ProjectModule> modules_;
-  // The modules' names, files as written and paths, one after the other: a
-  // string each would cost an allocation. Sized once, so that it never moves.
+  // The modules' names and files as written, one after the other: a string
+  // each would cost an allocation. Sized once, so that it never moves.
   std::string texts_;
+  // A module's path is mostly the folder joined with its file as written,
+  // made when asked for; the others (resolved otherwise) are kept here.
+  std::string folder_;
+  std::unordered_map<uint32_t, std::string> apart_;  // module -> its path
 };
 
 }  // namespace quorvex

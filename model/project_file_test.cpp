@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "components/path_tools.h"
 #include "temp_dir.h"
 
 using namespace quorvex;
@@ -39,6 +40,29 @@ TEST(ProjectFile, ValuesAndModulesOfOneReading) {
       {"Name", "\"Lib\""},     {"PropertyPage", std::nullopt}, {"Titl", std::nullopt},
   };
   for (const auto& [key, value] : values) EXPECT_EQ(file.Value(key), value) << key;
+}
+
+// A module's path is its file resolved against the project's folder,
+// whether it is the folder and the file as written or was found otherwise.
+TEST(ProjectFile, ModulePathsAsResolved) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "src");
+  WriteFile(dir / "src/Shape.cls", "x");
+  WriteFile(dir / "P.vbp",
+            "Class=CA; src\\Shape.cls\r\n"
+            "Class=CB; SRC/shape.CLS\r\n"
+            "Class=CC; Plain.cls\r\n"
+            "Class=CD;\r\n");
+  ProjectFile file;
+  ASSERT_TRUE(file.Load(dir / "P.vbp"));
+  const std::string folder = dir.str();
+  ASSERT_EQ(file.Modules().size(), 4u);
+  for (size_t m = 0; m < 3; ++m)
+    EXPECT_EQ(file.PathOf(m), PathTools::ResolvePath(std::string(file.Modules()[m].written), folder)) << m;
+  EXPECT_EQ(file.PathOf(1), file.PathOf(0));
+  EXPECT_EQ(file.PathOf(2), PathTools::CombinePath(folder, "Plain.cls"));
+  EXPECT_EQ(file.PathOf(3), "");
+  EXPECT_EQ(file.PathOf(4), "");
 }
 
 TEST(ProjectFile, AFileThatCannotBeReadHoldsNothing) {
