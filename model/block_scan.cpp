@@ -141,14 +141,16 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const std::v
   };
   std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
   std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block
+  std::shared_ptr<const std::string> shared;                          // the file, made at the first block
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     const std::string_view line = lines[i];
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
         if (!defTypes) defTypes = NeededDefTypes(lines);
+        if (!shared) shared = std::make_shared<const std::string>(file);
         const Open& o = *open[k];
-        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), file,
+        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), shared,
                       static_cast<int32_t>(o.head + 1), *defTypes, o.isPublic});
         open[k].reset();
         continue;

@@ -63,13 +63,14 @@ class BlockLines {
   std::vector<Item> items_;
 };
 
-// One block found: its name, its item lines, the module file, the 1-based
-// number of the head line in it, the DefType ranges of the module (nullptr
-// when they give every name Variant) and the class that declares it.
+// One block found: its name, its item lines, the module file (one copy for
+// all blocks of a module), the 1-based number of the head line in it, the
+// DefType ranges of the module (nullptr when they give every name Variant)
+// and the class that declares it.
 struct Block {
   std::string name;
   std::shared_ptr<const BlockLines> lines;
-  std::string file;
+  std::shared_ptr<const std::string> file;
   int32_t line = 0;
   std::shared_ptr<const vb_types::DefTypes> defTypes;
   bool isPublic = true;           // false for a "Private" head
