@@ -22,7 +22,7 @@ namespace quorvex {
 CEnum::CEnum() = default;
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
+bool CEnum::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
                  std::shared_ptr<const std::string> file, int32_t line) {
   if (name.empty() || !lines) return false;
   name_ = name;

@@ -14,7 +14,7 @@ namespace quorvex {
 CStructure::CStructure() = default;
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
+bool CStructure::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
                       std::shared_ptr<const std::string> file, int32_t line) {
   if (name.empty() || !lines) return false;
   name_ = name;

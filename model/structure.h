@@ -50,15 +50,15 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   friend class CProject;
   friend class NStructures;
   friend class NElements;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
                            std::shared_ptr<const std::string> file, int32_t line);
-  QUORVEX_HIDDEN const std::shared_ptr<const block_scan::BlockLines>& Lines() const { return lines_; }
+  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
   // Ends the elements' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
   mutable std::shared_ptr<NElements> elements_;
   std::string name_;
-  std::shared_ptr<const block_scan::BlockLines> lines_;  // its item lines
+  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
   std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
