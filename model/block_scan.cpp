@@ -1,6 +1,9 @@
 #include "model/block_scan.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "components/decoding.h"
 #include "components/read_ahead.h"
@@ -17,8 +20,8 @@ namespace {
 
 // The item lines of the block whose head is line `head` and whose end is
 // line `end` (0-based).
-std::shared_ptr<const BlockLines> ItemLines(const ModuleSource& lines, size_t head, size_t end) {
-  auto block = std::make_shared<BlockLines>();
+std::unique_ptr<const BlockLines> ItemLines(const ModuleSource& lines, size_t head, size_t end) {
+  auto block = std::make_unique<BlockLines>();
   // Sized once, so that making a block frees nothing.
   size_t items = 0, bytes = 0;
   for (size_t k = head + 1; k < end; ++k) {
@@ -95,13 +98,26 @@ bool MayHoldHead(std::string_view bytes, const std::vector<Keywords>& kinds) {
 void BlockLines::Add(std::string_view line, int32_t offset) {
   line = text::CutComment(line);
   if (line.empty()) return;
-  text_.append(line);
-  items_.push_back(Item{text_.size(), offset});
+  if (count_ == items_ || line.size() > bytes_ - size_)
+    Reserve(count_ == items_ ? 2 * size_t{count_} + 4 : items_, std::max(2 * size_t{size_}, size_ + line.size()));
+  std::memcpy(Text() + size_, line.data(), line.size());
+  size_ += static_cast<uint32_t>(line.size());
+  data_[count_++] = Item{size_, offset};
 }
 
 void BlockLines::Reserve(size_t items, size_t bytes) {
-  items_.reserve(items);
-  text_.reserve(bytes);
+  items = std::max(items, size_t{count_});
+  bytes = std::max(bytes, size_t{size_});
+  if (items == items_ && bytes == bytes_) return;
+  if (items > INT32_MAX || bytes > UINT32_MAX) throw std::length_error("block too large");
+  // Records and text in one buffer of whole records.
+  const size_t records = items + (bytes + sizeof(Item) - 1) / sizeof(Item);
+  std::unique_ptr<Item[]> data(new Item[records]);
+  if (count_ > 0) std::memcpy(data.get(), data_.get(), count_ * sizeof(Item));
+  if (size_ > 0) std::memcpy(reinterpret_cast<char*>(data.get() + items), Text(), size_);
+  data_ = std::move(data);
+  items_ = static_cast<uint32_t>(items);
+  bytes_ = static_cast<uint32_t>((records - items) * sizeof(Item));
 }
 
 bool IsHeadLine(std::string_view line, const Keywords& keywords) {
@@ -141,14 +157,16 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const std::v
   };
   std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
   std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block
+  std::shared_ptr<const std::string> shared;                          // the file, made at the first block
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     const std::string_view line = lines[i];
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
         if (!defTypes) defTypes = NeededDefTypes(lines);
+        if (!shared) shared = std::make_shared<const std::string>(file);
         const Open& o = *open[k];
-        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), file,
+        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), shared,
                       static_cast<int32_t>(o.head + 1), *defTypes, o.isPublic});
         open[k].reset();
         continue;
@@ -193,7 +211,8 @@ FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
 void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
                int threads) {
   if (classes.Count() == 0) classes.Refresh();
-  found.assign(kinds.size(), {});
+  found.clear();
+  found.resize(kinds.size());
   const std::vector<std::shared_ptr<CClass>> items(classes.begin(), classes.end());
   ReadAhead<FileBlocks> ahead(items.size(), threads, [&](size_t i) { return ScanFile(*items[i], kinds); });
   for (size_t i = 0; i < items.size(); ++i) {

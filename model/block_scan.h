@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,39 +38,52 @@ inline constexpr Keywords kEnumKeywords{"Enum", "End Enum"};
 // The item lines of a block: the lines between its head line and its end
 // line, each cut at its comment and trimmed, without those left empty
 // (blank or a comment alone); each with its offset, counted in lines from
-// the head line (1 for the line after it). One buffer holds their text.
+// the head line (1 for the line after it). One buffer holds their records
+// and then their text, so that a block costs one allocation besides itself.
 class BlockLines {
  public:
-  // Makes room for `items` lines of `bytes` bytes in all (once cut and trimmed).
+  BlockLines() = default;
+  BlockLines(const BlockLines&) = delete;
+  BlockLines& operator=(const BlockLines&) = delete;
+
+  // Makes room for `items` lines of `bytes` bytes in all (once cut and
+  // trimmed); std::length_error beyond 4 GiB of text or 2^31 lines.
   void Reserve(size_t items, size_t bytes);
   void Add(std::string_view line, int32_t offset);
-  size_t Count() const { return items_.size(); }
+  size_t Count() const { return count_; }
   // Calls `f(line, offset)` for each item line in file order.
   template <class F>
   void ForEach(F&& f) const {
-    size_t start = 0;
-    for (const Item& item : items_) {
-      f(std::string_view(text_).substr(start, item.end - start), item.offset);
+    const char* text = Text();
+    uint32_t start = 0;
+    for (uint32_t k = 0; k < count_; ++k) {
+      const Item& item = data_[k];
+      f(std::string_view(text + start, item.end - start), item.offset);
       start = item.end;
     }
   }
 
  private:
   struct Item {
-    size_t end;  // in text_
+    uint32_t end;  // in the text
     int32_t offset;
   };
-  std::string text_;
-  std::vector<Item> items_;
+  const char* Text() const { return reinterpret_cast<const char*>(data_.get() + items_); }
+  char* Text() { return reinterpret_cast<char*>(data_.get() + items_); }
+
+  std::unique_ptr<Item[]> data_;    // items_ records, then bytes_ bytes of text
+  uint32_t items_ = 0, bytes_ = 0;  // the room
+  uint32_t count_ = 0, size_ = 0;   // what is used
 };
 
-// One block found: its name, its item lines, the module file, the 1-based
-// number of the head line in it, the DefType ranges of the module (nullptr
-// when they give every name Variant) and the class that declares it.
+// One block found: its name, its item lines, the module file (one copy for
+// all blocks of a module), the 1-based number of the head line in it, the
+// DefType ranges of the module (nullptr when they give every name Variant)
+// and the class that declares it.
 struct Block {
   std::string name;
-  std::shared_ptr<const BlockLines> lines;
-  std::string file;
+  std::unique_ptr<const BlockLines> lines;
+  std::shared_ptr<const std::string> file;
   int32_t line = 0;
   std::shared_ptr<const vb_types::DefTypes> defTypes;
   bool isPublic = true;           // false for a "Private" head

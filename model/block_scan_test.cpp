@@ -177,4 +177,24 @@ TEST(BlockScan, LineTests) {
   EXPECT_EQ(block_scan::HeadName("Public Type", type), "");
 }
 
+// Lines added beyond the room reserved (or with none) move the buffer;
+// every line and offset comes back as added, comments cut, empty ones left out.
+TEST(BlockScan, BlockLinesKeepEveryLineAcrossGrowth) {
+  for (size_t reserved : {size_t{0}, size_t{3}}) {
+    block_scan::BlockLines lines;
+    lines.Reserve(reserved, 4 * reserved);
+    std::vector<std::string> added, found;
+    for (int32_t k = 1; k <= 200; ++k) {
+      const std::string item = "Item" + std::to_string(k) + std::string(static_cast<size_t>(k % 7), 'x');
+      lines.Add(k % 10 == 0 ? "  ' only a comment" : "  " + item + " ' note", k);
+      if (k % 10 != 0) added.push_back(item + "@" + std::to_string(k));
+    }
+    lines.ForEach([&](std::string_view line, int32_t offset) {
+      found.push_back(std::string(line) + "@" + std::to_string(offset));
+    });
+    EXPECT_EQ(lines.Count(), added.size());
+    EXPECT_EQ(found, added) << "reserved " << reserved;
+  }
+}
+
 }  // namespace

@@ -19,20 +19,39 @@
 
 namespace quorvex {
 
-CEnum::CEnum() : constants_(std::make_shared<NConstants>()) {}
+CEnum::CEnum() = default;
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines, const std::string& file,
-                 int32_t line, std::shared_ptr<Diagnostics> diagnostics) {
+bool CEnum::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
+                 std::shared_ptr<const std::string> file, int32_t line) {
   if (name.empty() || !lines) return false;
-  constants_->Attach(shared_from_this());
   name_ = name;
   lines_ = std::move(lines);
-  file_ = file;
+  file_ = std::move(file);
   line_ = line;
-  diagnostics_ = std::move(diagnostics);
+  bound_ = true;
+  if (constants_) constants_->Attach(shared_from_this());
   return true;
 }
+
+std::shared_ptr<NConstants> CEnum::Constants() const {
+  if (constants_) return constants_;
+  auto constants = std::make_shared<NConstants>();
+  if (bound_) constants->Attach(std::const_pointer_cast<CEnum>(shared_from_this()));
+  constants_ = std::move(constants);
+  return constants_;
+}
+
+void CEnum::LetGoConstants() const {
+  if (constants_ && constants_.use_count() == 1 && constants_->Count() == 0) constants_.reset();
+}
+
+void CEnum::CleanUp() {
+  bound_ = false;
+  if (constants_) constants_->CleanUp();
+}
+
+std::string CEnum::File() const { return file_ ? *file_ : std::string(); }
 
 std::shared_ptr<CClass> CEnum::Class() const {
   auto owner = class_.lock();
@@ -108,16 +127,15 @@ void NEnums::LoadItems() {
   std::shared_ptr<CProject> project = Parent();
   if (!project || !project->Classes()) return;
   const auto projectFile = project->ReadProjectFile();
-  auto named = projectFile ? std::make_shared<NamedValues>(
-                                 projectFile, CompileContext::Make(projectFile->Value("CondComp").value_or(""),
-                                                                   project->DiagnosticsSink()))
-                           : nullptr;
+  named_values_ = projectFile ? std::make_shared<NamedValues>(
+                                    projectFile, CompileContext::Make(projectFile->Value("CondComp").value_or(""),
+                                                                      project->DiagnosticsSink()))
+                              : nullptr;
   std::vector<block_scan::Block> blocks;
   project->ScanBlocks(true, blocks);
   for (block_scan::Block& block : blocks) {
     auto enumeration = std::make_shared<CEnum>();
-    enumeration->Init(block.name, std::move(block.lines), block.file, block.line, project->DiagnosticsSink());
-    enumeration->named_values_ = named;
+    enumeration->Init(block.name, std::move(block.lines), std::move(block.file), block.line);
     enumeration->class_ = block.owner;
     Append(std::move(enumeration));
   }
@@ -128,30 +146,33 @@ void NEnums::LoadItems() {
 // from there.
 void NConstants::LoadItems() {
   std::shared_ptr<CEnum> enumeration = Parent();
-  if (!enumeration || !enumeration->Lines() || !enumeration->Class()) return;
+  const auto owner = enumeration ? enumeration->Class() : nullptr;
+  const auto project = owner ? owner->Project() : nullptr;
+  if (!project || !enumeration->Lines()) return;
   std::vector<std::string_view> lines;
   std::vector<int32_t> offsets;
   enumeration->Lines()->ForEach([&](std::string_view line, int32_t offset) {
     lines.push_back(line);
     offsets.push_back(offset);
   });
-  const std::shared_ptr<NamedValues>& named = enumeration->named_values_;
-  const std::string& file = enumeration->file_;
+  const auto enums = project->Enums();
+  const std::shared_ptr<NamedValues> named = enums ? enums->named_values_ : nullptr;
+  const std::string file = enumeration->File();
+  Diagnostics& diagnostics = *project->DiagnosticsSink();
   const enum_value::NameLookup outer = [&named, &file](std::string_view name) {
     return named ? named->Find(name, file) : VbConstant(name);
   };
   auto numbered = enum_value::NumberConstants(lines, outer);
   for (size_t k = 0; k < numbered.size(); ++k) {
     const auto& c = numbered[k];
-    if (c.parts.has_value && !c.known && enumeration->diagnostics_)
-      enumeration->diagnostics_->Warn(file, enumeration->line_ + offsets[k],
-                                      "the value of " + Quote(c.parts.name) + " in enumeration " +
-                                          Quote(enumeration->name_) + " cannot be worked out from " +
-                                          Quote(c.parts.value_text) + "; it is written as 0");
+    if (c.parts.has_value && !c.known)
+      diagnostics.Warn(file, enumeration->line_ + offsets[k],
+                       "the value of " + Quote(c.parts.name) + " in enumeration " + Quote(enumeration->name_) +
+                           " cannot be worked out from " + Quote(c.parts.value_text) + "; it is written as 0");
     auto constant = std::make_shared<CConstant>();
     constant->Init(std::string(lines[k]), c.value, c.known);
     constant->enum_ = enumeration;
-    constant->file_ = file;
+    constant->file_ = enumeration->file_;
     constant->line_ = enumeration->line_ + offsets[k];
     Append(std::move(constant));
   }

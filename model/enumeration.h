@@ -26,12 +26,18 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   CEnum();
   ~CEnum() override;
 
-  // The constants; empty until Constants()->Refresh() reads the block's lines.
-  std::shared_ptr<NConstants> Constants() const { return constants_; }
+  // The constants; empty until Constants()->Refresh() reads the block's
+  // lines. The collection is made at the first call, so that an enumeration
+  // holds none until a walk reaches it. Not for several threads at once.
+  std::shared_ptr<NConstants> Constants() const;
+  // Lets go of the constants collection when nobody else holds it: it was
+  // cleared, and one made again is the same to anyone who asks later. A
+  // walk calls it after each enumeration, so that walked ones keep nothing.
+  QUORVEX_HIDDEN void LetGoConstants() const;
   // The name from the "Public Enum" line.
   std::string Name() const { return name_; }
   // The class file that declares it and the 1-based line of its head.
-  std::string File() const { return file_; }
+  std::string File() const;
   int32_t Line() const { return line_; }
   // The class module that declares it; nullptr once its project is cleaned
   // up or the class is gone.
@@ -41,21 +47,22 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   const PropertyTable* Properties() const override;
 
  private:
+  friend class CProject;
   friend class NEnums;
   friend class NConstants;
-  // `diagnostics` hears of constant values that cannot be worked out.
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
-                           const std::string& file, int32_t line, std::shared_ptr<Diagnostics> diagnostics);
-  QUORVEX_HIDDEN const std::shared_ptr<const block_scan::BlockLines>& Lines() const { return lines_; }
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
+                           std::shared_ptr<const std::string> file, int32_t line);
+  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
+  // Ends the constants' link to it (see CProject::CleanUp).
+  QUORVEX_HIDDEN void CleanUp();
 
-  std::shared_ptr<NConstants> constants_;
+  mutable std::shared_ptr<NConstants> constants_;
   std::string name_;
-  std::shared_ptr<const block_scan::BlockLines> lines_;  // its item lines
-  std::string file_;
-  int32_t line_ = 0;
-  std::shared_ptr<Diagnostics> diagnostics_;
+  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
+  std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
-  std::shared_ptr<NamedValues> named_values_;  // shared by the project's enumerations
+  int32_t line_ = 0;
+  bool bound_ = false;  // from a successful Init to CleanUp: the constants have it as their parent
 };
 
 // One constant of an enumeration with its value.
@@ -77,7 +84,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   // in a bound project.
   std::shared_ptr<CEnum> Enum() const;
   // The class file and the 1-based line of the constant.
-  std::string File() const { return file_; }
+  std::string File() const { return file_ ? *file_ : std::string(); }
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -90,7 +97,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   std::string signature_;
   int32_t value_ = 0;
   std::weak_ptr<CEnum> enum_;
-  std::string file_;
+  std::shared_ptr<const std::string> file_;  // its enumeration's
   int32_t line_ = 0;
   bool value_known_ = true;
 };
@@ -100,6 +107,12 @@ class QUORVEX_EXPORT NEnums : public NCollection<CEnum, CProject> {
  protected:
   void LoadItems() override;
   bool HoldsReadings() const override;
+
+ private:
+  friend class NConstants;
+  // The names the values of the last reading's constants may use; kept
+  // here once rather than by each enumeration.
+  std::shared_ptr<NamedValues> named_values_;
 };
 
 // The constants of one enumeration, numbered as VB numbers them.

@@ -78,8 +78,8 @@ void NamedValues::Load() {
 void NamedValues::ReadModule(const ProjectModule& module, const std::string& path) {
   ModuleSource lines;
   if (!lines.Load(path, context_.get())) return;
-  block_scan::ScanModule(lines, path, block_scan::kEnumKeywords, true, [this](block_scan::Block block) {
-    Unit unit{text::Fold(block.name), block.file, block.isPublic, {}, {}, {}};
+  block_scan::ScanModule(lines, path, block_scan::kEnumKeywords, true, [this, &path](block_scan::Block block) {
+    Unit unit{text::Fold(block.name), path, block.isPublic, {}, {}, {}};
     block.lines->ForEach([&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
     units_.push_back(std::move(unit));
   });

@@ -122,9 +122,9 @@ void CProject::CleanUp() {
         members->CleanUp();
       }
     if (structures_)
-      for (const auto& item : *structures_) item->Elements()->CleanUp();
+      for (const auto& item : *structures_) item->CleanUp();
     if (enums_)
-      for (const auto& item : *enums_) item->Constants()->CleanUp();
+      for (const auto& item : *enums_) item->CleanUp();
     // A client may hold a collection; it must not read through this project again.
     if (classes_) classes_->CleanUp();
     if (structures_) structures_->CleanUp();

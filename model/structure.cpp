@@ -11,19 +11,39 @@
 
 namespace quorvex {
 
-CStructure::CStructure() : elements_(std::make_shared<NElements>()) {}
+CStructure::CStructure() = default;
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
-                      const std::string& file, int32_t line) {
+bool CStructure::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
+                      std::shared_ptr<const std::string> file, int32_t line) {
   if (name.empty() || !lines) return false;
   name_ = name;
   lines_ = std::move(lines);
-  file_ = file;
+  file_ = std::move(file);
   line_ = line;
-  elements_->Attach(shared_from_this());
+  bound_ = true;
+  if (elements_) elements_->Attach(shared_from_this());
   return true;
 }
+
+std::shared_ptr<NElements> CStructure::Elements() const {
+  if (elements_) return elements_;
+  auto elements = std::make_shared<NElements>();
+  if (bound_) elements->Attach(std::const_pointer_cast<CStructure>(shared_from_this()));
+  elements_ = std::move(elements);
+  return elements_;
+}
+
+void CStructure::LetGoElements() const {
+  if (elements_ && elements_.use_count() == 1 && elements_->Count() == 0) elements_.reset();
+}
+
+void CStructure::CleanUp() {
+  bound_ = false;
+  if (elements_) elements_->CleanUp();
+}
+
+std::string CStructure::File() const { return file_ ? *file_ : std::string(); }
 
 std::shared_ptr<CClass> CStructure::Class() const {
   auto owner = class_.lock();
@@ -100,7 +120,7 @@ void NStructures::LoadItems() {
   project->ScanBlocks(false, blocks);
   for (block_scan::Block& block : blocks) {
     auto structure = std::make_shared<CStructure>();
-    structure->Init(block.name, std::move(block.lines), block.file, block.line);
+    structure->Init(block.name, std::move(block.lines), std::move(block.file), block.line);
     structure->def_types_ = std::move(block.defTypes);
     structure->class_ = block.owner;
     Append(std::move(structure));

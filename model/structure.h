@@ -29,9 +29,15 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   // The name from the "Public Type" line.
   std::string Name() const { return name_; }
   // The elements; empty until Elements()->Refresh() reads the block's lines.
-  std::shared_ptr<NElements> Elements() const { return elements_; }
+  // The collection is made at the first call, so that a structure holds
+  // none until a walk reaches it. Not for several threads at once.
+  std::shared_ptr<NElements> Elements() const;
+  // Lets go of the elements collection when nobody else holds it: it was
+  // cleared, and one made again is the same to anyone who asks later. A
+  // walk calls it after each structure, so that walked ones keep nothing.
+  QUORVEX_HIDDEN void LetGoElements() const;
   // The class file that declares it and the 1-based line of its head.
-  std::string File() const { return file_; }
+  std::string File() const;
   int32_t Line() const { return line_; }
   // The class module that declares it; nullptr once its project is cleaned
   // up or the class is gone.
@@ -41,19 +47,23 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   const PropertyTable* Properties() const override;
 
  private:
+  friend class CProject;
   friend class NStructures;
   friend class NElements;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const block_scan::BlockLines> lines,
-                           const std::string& file, int32_t line);
-  QUORVEX_HIDDEN const std::shared_ptr<const block_scan::BlockLines>& Lines() const { return lines_; }
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
+                           std::shared_ptr<const std::string> file, int32_t line);
+  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
+  // Ends the elements' link to it (see CProject::CleanUp).
+  QUORVEX_HIDDEN void CleanUp();
 
-  std::shared_ptr<NElements> elements_;
+  mutable std::shared_ptr<NElements> elements_;
   std::string name_;
-  std::shared_ptr<const block_scan::BlockLines> lines_;  // its item lines
-  std::string file_;
-  int32_t line_ = 0;
+  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
+  std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
+  int32_t line_ = 0;
+  bool bound_ = false;  // from a successful Init to CleanUp: the elements have it as their parent
 };
 
 // One element line of a structure, e.g. "Points(1 To 10) As Long".
@@ -70,7 +80,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   // a bound project.
   std::shared_ptr<CStructure> Structure() const;
   // The class file and the 1-based line of the element.
-  std::string File() const { return file_; }
+  std::string File() const { return file_ ? *file_ : std::string(); }
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -82,7 +92,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
 
   std::string signature_;
   std::weak_ptr<CStructure> structure_;
-  std::string file_;
+  std::shared_ptr<const std::string> file_;  // its structure's
   int32_t line_ = 0;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };

@@ -85,6 +85,34 @@ TEST(Structures, ElementsComeFromTheKeptLinesAndRefreshDoesNotDouble) {
   EXPECT_EQ(point->Elements()->Count(), 2) << "elements are read from the block's lines, not the file";
 }
 
+// Once past a structure the walk lets go of its elements' collection: one a
+// client still holds, or one not cleared, stays the structure's; one nobody
+// holds is made anew, bound and unread.
+TEST(Structures, ElementsLetGoKeepAHeldCollectionAndRemakeAnUnheldOne) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long", "End Type"})}});
+  p.project->Structures()->Refresh();
+  auto point = p.project->Structures()->Item(1);
+  ASSERT_NE(point, nullptr);
+  auto held = point->Elements();
+  held->Refresh();
+  ASSERT_EQ(held->Count(), 2);
+  held->Clear();
+  point->LetGoElements();
+  EXPECT_EQ(point->Elements(), held);
+  held->Refresh();
+  const auto* read = held.get();
+  held.reset();
+  point->LetGoElements();
+  EXPECT_EQ(point->Elements().get(), read) << "not cleared";
+  point->Elements()->Clear();
+  point->LetGoElements();
+  auto fresh = point->Elements();
+  EXPECT_EQ(fresh->Count(), 0);
+  EXPECT_EQ(fresh->Parent(), point);
+  fresh->Refresh();
+  EXPECT_EQ(fresh->Count(), 2);
+}
+
 TEST(Structures, AnEmptyNameGivesAStructureWithoutElements) {
   Project p({{"C1", ClassText("C1", {"Public Type ' no name", "  X As Long", "End Type"})}});
   p.project->Structures()->Refresh();

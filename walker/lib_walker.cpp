@@ -159,10 +159,11 @@ void WalkStructures(ILibUser& lu, const CProject& project, const std::function<v
       if (structures.Changed(i) || lu.StartStructure(structure) || structures.Changed(i)) break;
       WalkElements(lu, *structure);
       if (structures.Changed(i)) break;
-      if (EndItem(structure, [&lu](const auto& st) { return lu.EndStructure(st); },
-                  [](const CStructure& st) { return st.Elements(); }) ||
-          structures.Changed(i))
-        break;
+      const bool stop = EndItem(
+          structure, [&lu](const auto& st) { return lu.EndStructure(st); },
+          [](const CStructure& st) { return st.Elements(); });
+      structure->LetGoElements();
+      if (stop || structures.Changed(i)) break;
     }
   } catch (...) {
   }
@@ -185,10 +186,10 @@ void WalkEnums(ILibUser& lu, const CProject& project) {
       if (lu.StartEnum(enumeration) || enums.Changed(i)) break;
       WalkConstants(lu, *enumeration);
       if (enums.Changed(i)) break;
-      if (EndItem(enumeration, [&lu](const auto& e) { return lu.EndEnum(e); },
-                  [](const CEnum& e) { return e.Constants(); }) ||
-          enums.Changed(i))
-        break;
+      const bool stop = EndItem(
+          enumeration, [&lu](const auto& e) { return lu.EndEnum(e); }, [](const CEnum& e) { return e.Constants(); });
+      enumeration->LetGoConstants();
+      if (stop || enums.Changed(i)) break;
     }
   } catch (...) {
   }
