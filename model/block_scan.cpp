@@ -167,7 +167,7 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const std::v
         if (!shared) shared = std::make_shared<const std::string>(file);
         const Open& o = *open[k];
         make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), shared,
-                      static_cast<int32_t>(o.head + 1), *defTypes, o.isPublic});
+                      static_cast<int32_t>(o.head + 1), *defTypes, o.isPublic, nullptr});
         open[k].reset();
         continue;
       }

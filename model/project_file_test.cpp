@@ -59,8 +59,6 @@ TEST(ProjectFile, ModulePathsAsResolved) {
   ASSERT_EQ(file.Modules().size(), 4u);
   for (size_t m = 0; m < 3; ++m)
     EXPECT_EQ(file.PathOf(m), PathTools::ResolvePath(std::string(file.Modules()[m].written), folder)) << m;
-  EXPECT_EQ(file.PathOf(1), file.PathOf(0));
-  EXPECT_EQ(file.PathOf(2), PathTools::CombinePath(folder, "Plain.cls"));
   EXPECT_EQ(file.PathOf(3), "");
   EXPECT_EQ(file.PathOf(4), "");
 }

@@ -44,7 +44,9 @@ TEST(FoldedName, ComparisonsAndHashesAgreeWithFold) {
       const int expected = Sign(text::Fold(a).compare(text::Fold(b)));
       EXPECT_EQ(Sign(CompareFoldedNames(a, b)), expected) << a << " / " << b;
       EXPECT_EQ(FoldedLess(a, b), expected < 0) << a << " / " << b;
-      if (expected == 0) EXPECT_EQ(FoldedHash(a), FoldedHash(b)) << a << " / " << b;
+      if (expected == 0) {
+        EXPECT_EQ(FoldedHash(a), FoldedHash(b)) << a << " / " << b;
+      }
     }
   }
   EXPECT_NE(FoldedHash("Shape"), FoldedHash("Shapes"));
