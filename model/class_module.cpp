@@ -67,17 +67,11 @@ void CClass::Rename(std::string_view name) {
 }
 
 std::shared_ptr<NMembers> CClass::Members() const {
-  if (members_) return members_;
-  members_ = std::make_shared<NMembers>();
   // A class not held by a shared_ptr, or one without a file, keeps members without an owner.
-  if (auto self = std::const_pointer_cast<CClass>(weak_from_this().lock()); self && module_ != kNoModule)
-    members_->Attach(self);
-  return members_;
+  return members_.Get(module_ != kNoModule ? std::const_pointer_cast<CClass>(weak_from_this().lock()) : nullptr);
 }
 
-void CClass::LetGoMembers() const {
-  if (members_ && members_.use_count() == 1 && members_->Count() == 0) members_.reset();
-}
+void CClass::LetGoMembers() const { members_.LetGo(); }
 
 std::string CClass::File() const { return module_ != kNoModule ? shared_->file->PathOf(module_) : std::string(); }
 

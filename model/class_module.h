@@ -109,7 +109,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::unique_ptr<const std::string> own_name_;
   std::string description_;
   std::shared_ptr<const Shared> shared_;
-  mutable std::shared_ptr<NMembers> members_;
+  OnDemand<NMembers> members_;
   // Implements and Comment; made only for a class that has either, as most have neither.
   struct Body {
     std::string implements, comment;

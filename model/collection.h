@@ -13,6 +13,9 @@ namespace quorvex {
 // list of TItem owned by a TOwner, empty until Refresh runs its loader.
 // The owner is held without owning it, so dropping a model never leaks even
 // when a client forgets CleanUp; CleanUp still breaks the link explicitly.
+template <class Collection>
+class OnDemand;
+
 template <class TItem, class TOwner>
 class QUORVEX_EXPORT NCollection {
  public:
@@ -85,6 +88,8 @@ class QUORVEX_EXPORT NCollection {
 
  private:
   friend TOwner;
+  template <class>
+  friend class OnDemand;
   bool Attach(const std::shared_ptr<TOwner>& owner) {
     parent_ = owner;
     return true;
@@ -101,6 +106,35 @@ class QUORVEX_EXPORT NCollection {
   std::shared_ptr<Items> items_;       // nullptr: none
   std::shared_ptr<const Items> held_;  // the first reading while the owner holds readings
   std::weak_ptr<TOwner> parent_;
+};
+
+// What an item holds (a class's members, a structure's elements, an
+// enumeration's constants), made at its first use and let go when nobody
+// else holds it and it holds nothing: a walk lets go after the item's End
+// callback, so walked items keep no collections, and one made again is
+// what the one let go was, empty until Refresh.
+template <class Collection>
+class OnDemand {
+ public:
+  // The collection, made at the first call and attached to `owner` unless
+  // that is nullptr.
+  template <class Owner>
+  const std::shared_ptr<Collection>& Get(const std::shared_ptr<Owner>& owner) const {
+    if (!made_) {
+      auto made = std::make_shared<Collection>();
+      if (owner) made->Attach(owner);
+      made_ = std::move(made);
+    }
+    return made_;
+  }
+  // The collection when it was made; nullptr else.
+  Collection* IfMade() const { return made_.get(); }
+  void LetGo() const {
+    if (made_ && made_.use_count() == 1 && made_->Count() == 0) made_.reset();
+  }
+
+ private:
+  mutable std::shared_ptr<Collection> made_;
 };
 
 }  // namespace quorvex

@@ -30,25 +30,19 @@ bool CEnum::Init(const std::string& name, std::unique_ptr<const block_scan::Bloc
   file_ = std::move(file);
   line_ = line;
   bound_ = true;
-  if (constants_) constants_->Attach(shared_from_this());
+  if (NConstants* made = constants_.IfMade()) made->Attach(shared_from_this());
   return true;
 }
 
 std::shared_ptr<NConstants> CEnum::Constants() const {
-  if (constants_) return constants_;
-  auto constants = std::make_shared<NConstants>();
-  if (bound_) constants->Attach(std::const_pointer_cast<CEnum>(shared_from_this()));
-  constants_ = std::move(constants);
-  return constants_;
+  return constants_.Get(bound_ ? std::const_pointer_cast<CEnum>(shared_from_this()) : nullptr);
 }
 
-void CEnum::LetGoConstants() const {
-  if (constants_ && constants_.use_count() == 1 && constants_->Count() == 0) constants_.reset();
-}
+void CEnum::LetGoConstants() const { constants_.LetGo(); }
 
 void CEnum::CleanUp() {
   bound_ = false;
-  if (constants_) constants_->CleanUp();
+  if (NConstants* made = constants_.IfMade()) made->CleanUp();
 }
 
 std::string CEnum::File() const { return file_ ? *file_ : std::string(); }

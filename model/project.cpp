@@ -116,7 +116,7 @@ void CProject::CleanUp() {
   try {
     if (classes_)
       for (const auto& item : *classes_) {
-        const auto& members = item->members_;
+        NMembers* members = item->members_.IfMade();
         if (!members) continue;
         for (const auto& member : *members) member->Parameters()->CleanUp();
         members->CleanUp();

@@ -22,25 +22,19 @@ bool CStructure::Init(const std::string& name, std::unique_ptr<const block_scan:
   file_ = std::move(file);
   line_ = line;
   bound_ = true;
-  if (elements_) elements_->Attach(shared_from_this());
+  if (NElements* made = elements_.IfMade()) made->Attach(shared_from_this());
   return true;
 }
 
 std::shared_ptr<NElements> CStructure::Elements() const {
-  if (elements_) return elements_;
-  auto elements = std::make_shared<NElements>();
-  if (bound_) elements->Attach(std::const_pointer_cast<CStructure>(shared_from_this()));
-  elements_ = std::move(elements);
-  return elements_;
+  return elements_.Get(bound_ ? std::const_pointer_cast<CStructure>(shared_from_this()) : nullptr);
 }
 
-void CStructure::LetGoElements() const {
-  if (elements_ && elements_.use_count() == 1 && elements_->Count() == 0) elements_.reset();
-}
+void CStructure::LetGoElements() const { elements_.LetGo(); }
 
 void CStructure::CleanUp() {
   bound_ = false;
-  if (elements_) elements_->CleanUp();
+  if (NElements* made = elements_.IfMade()) made->CleanUp();
 }
 
 std::string CStructure::File() const { return file_ ? *file_ : std::string(); }

@@ -56,7 +56,7 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   // Ends the elements' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
-  mutable std::shared_ptr<NElements> elements_;
+  OnDemand<NElements> elements_;
   std::string name_;
   std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
   std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
