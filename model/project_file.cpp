@@ -65,12 +65,12 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   modules_.clear();
   lines_.clear();
   texts_.clear();
-  apart_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
   // The modules are read first, so that texts_ is sized once: a string
   // grown by doubling keeps up to half again as much room.
   size_t textSize = 0;
+  std::vector<std::string> apart;  // the paths not joined, in module order
   std::array<bool, kModuleKeys.size()> kept{};
   folder_ = PathTools::FolderOf(path);
   for (size_t i = 0; i < lines.Count(); ++i) {
@@ -87,8 +87,11 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     if (ReadModuleLine(line.substr(keyText.size()), kind, m)) {
       const std::string written(m.written);
       if (std::string resolved = PathTools::ResolvePath(written, folder_);
-          resolved != PathTools::CombinePath(folder_, written))
-        apart_.emplace(static_cast<uint32_t>(modules_.size()), std::move(resolved));
+          resolved != PathTools::CombinePath(folder_, written)) {
+        m.joined = false;
+        textSize += resolved.size();
+        apart.push_back(std::move(resolved));
+      }
       textSize += m.name.size() + m.written.size();
       modules_.push_back(m);  // its views are into `lines` until moved below
     }
@@ -96,18 +99,19 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   modules_.shrink_to_fit();
   lines_.shrink_to_fit();
   texts_.reserve(textSize);
-  for (size_t i = 0; i < modules_.size(); ++i) {
-    ProjectModule& m = modules_[i];
+  size_t nextApart = 0;
+  for (ProjectModule& m : modules_) {
     m.name = KeepIn(texts_, m.name);
     m.written = KeepIn(texts_, m.written);
+    if (!m.joined) m.path = KeepIn(texts_, apart[nextApart++]);
   }
   return true;
 }
 
 std::string ProjectFile::PathOf(size_t module) const {
   if (module >= modules_.size()) return {};
-  if (auto it = apart_.find(static_cast<uint32_t>(module)); it != apart_.end()) return it->second;
-  return PathTools::CombinePath(folder_, std::string(modules_[module].written));
+  const ProjectModule& m = modules_[module];
+  return m.joined ? PathTools::CombinePath(folder_, std::string(m.written)) : std::string(m.path);
 }
 
 std::optional<std::string> ProjectFile::Value(std::string_view key) const {

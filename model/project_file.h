@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "components/decoding.h"
@@ -15,14 +14,18 @@ namespace quorvex {
 // The modules a project file names, in file order: "Class=Name; File",
 // "Module=Name; File", and "UserControl=File", "PropertyPage=File",
 // "UserDocument=File", which name only the file.
-// The name and the file as written are views into the ProjectFile that
-// holds the module, valid as long as it.
+// The name, the file as written and the path are views into the
+// ProjectFile that holds the module, valid as long as it.
 struct ProjectModule {
   using Kind = ModuleKind;
   Kind kind = Kind::Class;
+  // The path is the project's folder joined with the file as written, made
+  // when asked for (ProjectFile::PathOf); else `path` keeps it.
+  bool joined = true;
   int32_t line = 0;          // 1-based
   std::string_view name;     // as the line gives it; empty for the file-only kinds
   std::string_view written;  // the file as the line writes it
+  std::string_view path;     // resolved against the project's folder, when not joined
 };
 
 // The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
@@ -52,13 +55,11 @@ class ProjectFile {
  private:
   std::vector<std::string> lines_;  // the lines Value looks in, in file order
   std::vector<ProjectModule> modules_;
-  // The modules' names and files as written, one after the other: a string
-  // each would cost an allocation. Sized once, so that it never moves.
+  // The modules' names, files as written and the paths not joined, one
+  // after the other: a string each would cost an allocation. Sized once,
+  // so that it never moves.
   std::string texts_;
-  // A module's path is mostly the folder joined with its file as written,
-  // made when asked for; the others (resolved otherwise) are kept here.
-  std::string folder_;
-  std::unordered_map<uint32_t, std::string> apart_;  // module -> its path
+  std::string folder_;  // the project's, which a joined path begins with
 };
 
 }  // namespace quorvex
