@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "app/quorvex_environment.h"
+#include "components/heap_settings.h"
 
 using namespace quorvex;
 
 int main(int argc, char** argv) {
+  UseSteadyHeap();
   QApplication app(argc, argv);
   QApplication::setApplicationName("quorvex");
   MQuorvexEnvironment::Main();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/ftest_quorvex.h"
+#include "components/heap_settings.h"
 
 using namespace quorvex;
 
@@ -56,6 +57,7 @@ class NoDialogs : public FileDialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseSteadyHeap();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::vector<std::string> arguments;

@@ -18,6 +18,7 @@
 #include "cli/progress_display.h"
 #include "cli/terminal.h"
 #include "components/control_chars.h"
+#include "components/heap_settings.h"
 #include "writer/documentation_run.h"
 
 using namespace quorvex;
@@ -99,6 +100,7 @@ int Run(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseSteadyHeap();
   PrepareConsole();
   std::vector<std::string> arguments = CommandLineArguments(argc, argv);
   std::vector<char*> pointers;
