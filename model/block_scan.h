@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "components/text.h"
@@ -45,6 +47,15 @@ class BlockLines {
   BlockLines() = default;
   BlockLines(const BlockLines&) = delete;
   BlockLines& operator=(const BlockLines&) = delete;
+  BlockLines(BlockLines&& other) noexcept { *this = std::move(other); }
+  BlockLines& operator=(BlockLines&& other) noexcept {
+    data_ = std::move(other.data_);
+    items_ = std::exchange(other.items_, 0);
+    bytes_ = std::exchange(other.bytes_, 0);
+    count_ = std::exchange(other.count_, 0);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   // Makes room for `items` lines of `bytes` bytes in all (once cut and
   // trimmed); std::length_error beyond 4 GiB of text or 2^31 lines.
@@ -76,16 +87,15 @@ class BlockLines {
   uint32_t count_ = 0, size_ = 0;   // what is used
 };
 
-// One block found: its name, its item lines, the module file (one copy for
-// all blocks of a module), the 1-based number of the head line in it, the
-// DefType ranges of the module (nullptr when they give every name Variant)
-// and the class that declares it.
+// One block found: its name, its item lines (ScanModule only: ScanKinds
+// leaves them to ReadItemLines), the module file (one copy for all blocks
+// of a module), the 1-based number of the head line in it and the class
+// that declares it.
 struct Block {
   std::string name;
   std::unique_ptr<const BlockLines> lines;
   std::shared_ptr<const std::string> file;
   int32_t line = 0;
-  std::shared_ptr<const vb_types::DefTypes> defTypes;
   bool isPublic = true;           // false for a "Private" head
   std::shared_ptr<CClass> owner;  // nullptr for a standard module
 };
@@ -105,18 +115,44 @@ bool IsEndLine(std::string_view line, const Keywords& keywords);
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
 
 // Goes through the module files of `classes` (refreshed first when empty) in
-// order, each read and decoded once, and gives every block of each kind of
-// the exposed ones (VB_Exposed = True), in file order, from the line after
-// the header's attribute lines: `found[k]` gets the blocks of `kinds[k]`. A
-// head line without an end line after it, before the next head line, gives
-// nothing; the next head line is still found. `threads` threads read and
-// scan the files ahead of the pass; the blocks and the warnings come in the
-// same order with any number.
+// order, each read and decoded once, and gives every public block of each
+// kind of the exposed ones (VB_Exposed = True), in file order, from the line
+// after the header's attribute lines: `found[k]` gets the blocks of
+// `kinds[k]`. A head line without an end line after it, before the next head
+// line, gives nothing; the next head line is still found. The blocks come
+// without their item lines, which would hold most of a large project's
+// blocks in memory until they are walked. `threads` threads read and scan
+// the files ahead of the pass; the blocks and the warnings come in the same
+// order with any number.
 void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
                int threads);
 
-// The same for the code of one module already read; `withPrivate` also
-// hands over the blocks of "Private" heads.
+// The item lines of the public block of `keywords` whose head is the
+// 1-based line `line` of `source`, named `name`: what the scan finds there
+// in that source. False (and `out` untouched) when that line is no such
+// head, or no end line follows it before the next head.
+bool ReadItemLines(const ModuleSource& source, int32_t line, std::string_view name, const Keywords& keywords,
+                   BlockLines& out);
+// The module's DefType ranges, or nullptr when they give every name
+// Variant, as no ranges do.
+std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& source);
+
+// What refreshing a block's items reads: its item lines and the module's
+// DefType ranges (see NeededDefTypes).
+struct ItemReading {
+  BlockLines lines;
+  std::shared_ptr<const vb_types::DefTypes> defTypes;
+};
+// Reads the items of the block of `keywords` named `name` at 1-based `line`
+// of `owner`'s class file as it is now (through the project's readings
+// while it holds them: see CClass::Source). Nullopt when the file cannot be
+// read or no longer holds that block there; the project's warnings then
+// say that `what` ("the elements of structure") of `name` are left out.
+std::optional<ItemReading> ReadItems(const CClass& owner, const Keywords& keywords, std::string_view name, int32_t line,
+                                     std::string_view what);
+
+// The same as ScanKinds for the code of one module already read, with the
+// item lines; `withPrivate` also hands over the blocks of "Private" heads.
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make);
 // The same for several kinds at once: `make` is told the index of the kind.

@@ -22,11 +22,9 @@ namespace quorvex {
 CEnum::CEnum() = default;
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                 std::shared_ptr<const std::string> file, int32_t line) {
-  if (name.empty() || !lines) return false;
+bool CEnum::Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line) {
+  if (name.empty()) return false;
   name_ = name;
-  lines_ = std::move(lines);
   file_ = std::move(file);
   line_ = line;
   bound_ = true;
@@ -129,7 +127,7 @@ void NEnums::LoadItems() {
   project->ScanBlocks(true, blocks);
   for (block_scan::Block& block : blocks) {
     auto enumeration = std::make_shared<CEnum>();
-    enumeration->Init(block.name, std::move(block.lines), std::move(block.file), block.line);
+    enumeration->Init(block.name, std::move(block.file), block.line);
     enumeration->class_ = block.owner;
     Append(std::move(enumeration));
   }
@@ -137,15 +135,19 @@ void NEnums::LoadItems() {
 
 // Numbers the constants as VB does (enum_value::NumberConstants); a value
 // that cannot be worked out gives 0, a warning, and the numbering goes on
-// from there.
+// from there. The block is read again from the class file: an enumeration
+// keeps no lines of its own.
 void NConstants::LoadItems() {
   std::shared_ptr<CEnum> enumeration = Parent();
   const auto owner = enumeration ? enumeration->Class() : nullptr;
   const auto project = owner ? owner->Project() : nullptr;
-  if (!project || !enumeration->Lines()) return;
+  if (!project) return;
+  const auto read = block_scan::ReadItems(*owner, block_scan::kEnumKeywords, enumeration->name_, enumeration->line_,
+                                          "the constants of enumeration");
+  if (!read) return;
   std::vector<std::string_view> lines;
   std::vector<int32_t> offsets;
-  enumeration->Lines()->ForEach([&](std::string_view line, int32_t offset) {
+  read->lines.ForEach([&](std::string_view line, int32_t offset) {
     lines.push_back(line);
     offsets.push_back(offset);
   });

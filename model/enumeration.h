@@ -16,9 +16,6 @@ class CClass;
 class CProject;
 class NConstants;
 class NamedValues;
-namespace block_scan {
-class BlockLines;
-}
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
 class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
@@ -27,8 +24,9 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   ~CEnum() override;
 
   // The constants; empty until Constants()->Refresh() reads the block's
-  // lines. The collection is made at the first call, so that an enumeration
-  // holds none until a walk reaches it. Not for several threads at once.
+  // lines from the class file. The collection is made at the first call, so
+  // that an enumeration holds none until a walk reaches it. Not for several
+  // threads at once.
   std::shared_ptr<NConstants> Constants() const;
   // Lets go of the constants collection when nobody else holds it: it was
   // cleared, and one made again is the same to anyone who asks later. A
@@ -50,16 +48,13 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   friend class CProject;
   friend class NEnums;
   friend class NConstants;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                           std::shared_ptr<const std::string> file, int32_t line);
-  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line);
   // Ends the constants' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
   OnDemand<NConstants> constants_;
   std::string name_;
-  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
-  std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
+  std::shared_ptr<const std::string> file_;  // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the constants have it as their parent

@@ -14,11 +14,9 @@ namespace quorvex {
 CStructure::CStructure() = default;
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                      std::shared_ptr<const std::string> file, int32_t line) {
-  if (name.empty() || !lines) return false;
+bool CStructure::Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line) {
+  if (name.empty()) return false;
   name_ = name;
-  lines_ = std::move(lines);
   file_ = std::move(file);
   line_ = line;
   bound_ = true;
@@ -114,22 +112,26 @@ void NStructures::LoadItems() {
   project->ScanBlocks(false, blocks);
   for (block_scan::Block& block : blocks) {
     auto structure = std::make_shared<CStructure>();
-    structure->Init(block.name, std::move(block.lines), std::move(block.file), block.line);
-    structure->def_types_ = std::move(block.defTypes);
+    structure->Init(block.name, std::move(block.file), block.line);
     structure->class_ = block.owner;
     Append(std::move(structure));
   }
 }
 
 // Every line between the head and the end line that holds more than a
-// comment is an element: its text before the comment, trimmed.
+// comment is an element: its text before the comment, trimmed. The block is
+// read again from the class file: a structure keeps no lines of its own.
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
-  if (!structure || !structure->Lines() || !structure->Class()) return;
-  structure->Lines()->ForEach([this, &structure](std::string_view line, int32_t offset) {
+  const auto owner = structure ? structure->Class() : nullptr;
+  if (!owner) return;
+  const auto read = block_scan::ReadItems(*owner, block_scan::kTypeKeywords, structure->name_, structure->line_,
+                                          "the elements of structure");
+  if (!read) return;
+  read->lines.ForEach([this, &structure, &read](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
-    element->def_types_ = structure->def_types_;
+    element->def_types_ = read->defTypes;
     element->structure_ = structure;
     element->file_ = structure->file_;
     element->line_ = structure->line_ + offset;

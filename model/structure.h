@@ -16,9 +16,6 @@ class NElements;
 namespace vb_types {
 class DefTypes;
 }
-namespace block_scan {
-class BlockLines;
-}
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
 class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
@@ -28,9 +25,10 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
 
   // The name from the "Public Type" line.
   std::string Name() const { return name_; }
-  // The elements; empty until Elements()->Refresh() reads the block's lines.
-  // The collection is made at the first call, so that a structure holds
-  // none until a walk reaches it. Not for several threads at once.
+  // The elements; empty until Elements()->Refresh() reads the block's lines
+  // from the class file. The collection is made at the first call, so that
+  // a structure holds none until a walk reaches it. Not for several threads
+  // at once.
   std::shared_ptr<NElements> Elements() const;
   // Lets go of the elements collection when nobody else holds it: it was
   // cleared, and one made again is the same to anyone who asks later. A
@@ -50,18 +48,14 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   friend class CProject;
   friend class NStructures;
   friend class NElements;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                           std::shared_ptr<const std::string> file, int32_t line);
-  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
+  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line);
   // Ends the elements' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
   OnDemand<NElements> elements_;
   std::string name_;
-  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
-  std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
+  std::shared_ptr<const std::string> file_;  // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
-  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the elements have it as their parent
 };
@@ -104,7 +98,7 @@ class QUORVEX_EXPORT NStructures : public NCollection<CStructure, CProject> {
   bool HoldsReadings() const override;
 };
 
-// The elements of one structure, read from the lines it kept.
+// The elements of one structure, read from its block in the class file.
 class QUORVEX_EXPORT NElements : public NCollection<CElement, CStructure> {
  protected:
   void LoadItems() override;
