@@ -1,6 +1,7 @@
 #include "model/block_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -33,10 +34,12 @@ void AddItemLines(const ModuleSource& lines, size_t head, size_t end, BlockLines
   for (size_t k = head + 1; k < end; ++k) block.Add(lines[k], static_cast<int32_t>(k - head));
 }
 
-std::unique_ptr<const BlockLines> ItemLines(const ModuleSource& lines, size_t head, size_t end) {
-  auto block = std::make_unique<BlockLines>();
-  AddItemLines(lines, head, end, *block);
-  return block;
+std::unique_ptr<const ItemReading> Items(const ModuleSource& lines, size_t head, size_t end,
+                                         std::shared_ptr<const vb_types::DefTypes> defTypes) {
+  auto items = std::make_unique<ItemReading>();
+  AddItemLines(lines, head, end, items->lines);
+  items->defTypes = std::move(defTypes);
+  return items;
 }
 
 // The line's text after `access` and the blanks after it, when it begins
@@ -155,22 +158,25 @@ namespace {
 // first has none (the further one is a head again). All kinds go through
 // the lines together, so a line is trimmed and its access keyword read once.
 void Scan(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds, bool withPrivate,
-          bool withLines, const MakeKindItem& make) {
+          bool withItems, const MakeKindItem& make) {
   struct Open {
     size_t head;
     bool isPublic;
   };
-  std::vector<std::optional<Open>> open(kinds.size());  // per kind: the head whose end is looked for
-  std::shared_ptr<const std::string> shared;            // the file, made at the first block
+  std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
+  std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block with items
+  std::shared_ptr<const std::string> shared;                          // the file, made at the first block
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     const std::string_view line = lines[i];
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
         if (!shared) shared = std::make_shared<const std::string>(file);
+        if (withItems && !defTypes) defTypes = NeededDefTypes(lines);
         const Open& o = *open[k];
-        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), withLines ? ItemLines(lines, o.head, i) : nullptr,
-                      shared, static_cast<int32_t>(o.head + 1), o.isPublic, nullptr});
+        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])),
+                      withItems ? Items(lines, o.head, i, *defTypes) : nullptr, shared,
+                      static_cast<int32_t>(o.head + 1), o.isPublic, nullptr});
         open[k].reset();
         continue;
       }
@@ -221,6 +227,13 @@ std::optional<ItemReading> ReadItems(const CClass& owner, const Keywords& keywor
   return std::nullopt;
 }
 
+const ItemReading* KeptOrRead(const ItemReading* kept, std::optional<ItemReading>& read, const CClass& owner,
+                              const Keywords& keywords, std::string_view name, int32_t line, std::string_view what) {
+  if (kept) return kept;
+  read = ReadItems(owner, keywords, name, line, what);
+  return read ? &*read : nullptr;
+}
+
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make) {
   ScanModule(lines, file, {keywords}, withPrivate, [&make](size_t, Block block) { make(std::move(block)); });
@@ -234,7 +247,7 @@ struct FileBlocks {
   std::optional<DeferredWarnings> warnings;  // this may run on a thread of its own
 };
 
-FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
+FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds, bool withItems) {
   FileBlocks out;
   out.found.resize(kinds.size());
   std::string bytes;
@@ -246,30 +259,62 @@ FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
   ModuleSource lines;
   lines.LoadBytes(std::move(bytes), cls.File(), out.warnings->Context());
   if (!lines.Header().exposed) return out;
-  Scan(lines, cls.File(), kinds, false, false,
+  Scan(lines, cls.File(), kinds, false, withItems,
        [&](size_t k, Block block) { out.found[k].push_back(std::move(block)); });
   return out;
 }
 
+// What the blocks of one scan may keep. It is spent on the pass's thread
+// in file order, so which blocks keep their items does not depend on the
+// threads; they are only told when it is spent, to make no more items.
+class Budget {
+ public:
+  explicit Budget(size_t bytes) : left_(bytes), spent_(bytes == 0) {}
+  bool Spent() const { return spent_.load(std::memory_order_relaxed); }
+  void Charge(Block& block) {
+    const size_t bytes = block.items ? block.items->Bytes() : 0;
+    if (!Spent() && block.items && bytes <= left_) {
+      left_ -= bytes;
+      return;
+    }
+    spent_.store(true, std::memory_order_relaxed);
+    block.items.reset();
+  }
+
+ private:
+  size_t left_;
+  std::atomic<bool> spent_;
+};
+
 }  // namespace
 
 void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
-               int threads) {
+               int threads, size_t budget) {
   if (classes.Count() == 0) classes.Refresh();
   found.clear();
   found.resize(kinds.size());
   const std::vector<std::shared_ptr<CClass>> items(classes.begin(), classes.end());
-  ReadAhead<FileBlocks> ahead(items.size(), threads, [&](size_t i) { return ScanFile(*items[i], kinds); });
+  Budget kept(budget);  // outlives the threads
+  ReadAhead<FileBlocks> ahead(items.size(), threads,
+                              [&](size_t i) { return ScanFile(*items[i], kinds, !kept.Spent()); });
   for (size_t i = 0; i < items.size(); ++i) {
     std::optional<FileBlocks> file = ahead.Take(i);
     if (!file) continue;
     if (file->warnings) file->warnings->PassOn();
     for (size_t k = 0; k < kinds.size(); ++k)
       for (Block& block : file->found[k]) {
+        kept.Charge(block);
         block.owner = items[i];
         found[k].push_back(std::move(block));
       }
   }
+}
+
+size_t KeptBytes(const std::vector<Block>& blocks) {
+  size_t bytes = 0;
+  for (const Block& block : blocks)
+    if (block.items) bytes += block.items->Bytes();
+  return bytes;
 }
 
 }  // namespace block_scan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ class BlockLines {
   void Reserve(size_t items, size_t bytes);
   void Add(std::string_view line, int32_t offset);
   size_t Count() const { return count_; }
+  // The bytes it takes, itself included.
+  size_t Bytes() const { return sizeof(*this) + items_ * sizeof(Item) + bytes_; }
   // Calls `f(line, offset)` for each item line in file order.
   template <class F>
   void ForEach(F&& f) const {
@@ -87,13 +90,27 @@ class BlockLines {
   uint32_t count_ = 0, size_ = 0;   // what is used
 };
 
-// One block found: its name, its item lines (ScanModule only: ScanKinds
-// leaves them to ReadItemLines), the module file (one copy for all blocks
-// of a module), the 1-based number of the head line in it and the class
-// that declares it.
+// The bytes of item lines the blocks of one project keep from its scan. The
+// blocks found beyond it keep none and read theirs from the class file when
+// they are refreshed: an ordinary project reads each file once, and a large
+// one does not hold its files' contents until its blocks are walked.
+inline constexpr size_t kKeptLinesBudget = size_t{1} << 20;
+
+// A block's items as read: its item lines and the module's DefType ranges
+// (see NeededDefTypes).
+struct ItemReading {
+  BlockLines lines;
+  std::shared_ptr<const vb_types::DefTypes> defTypes;
+  size_t Bytes() const { return sizeof(*this) - sizeof(lines) + lines.Bytes(); }
+};
+
+// One block found: its name, its items (nullptr when ScanKinds found it
+// beyond its budget), the module file (one copy for all blocks of a
+// module), the 1-based number of the head line in it and the class that
+// declares it.
 struct Block {
   std::string name;
-  std::unique_ptr<const BlockLines> lines;
+  std::unique_ptr<const ItemReading> items;
   std::shared_ptr<const std::string> file;
   int32_t line = 0;
   bool isPublic = true;           // false for a "Private" head
@@ -119,13 +136,16 @@ std::string_view HeadName(std::string_view line, const Keywords& keywords);
 // kind of the exposed ones (VB_Exposed = True), in file order, from the line
 // after the header's attribute lines: `found[k]` gets the blocks of
 // `kinds[k]`. A head line without an end line after it, before the next head
-// line, gives nothing; the next head line is still found. The blocks come
-// without their item lines, which would hold most of a large project's
-// blocks in memory until they are walked. `threads` threads read and scan
-// the files ahead of the pass; the blocks and the warnings come in the same
-// order with any number.
+// line, gives nothing; the next head line is still found. The blocks keep
+// their items, in the order the files come (each file's kinds in the order
+// of `kinds`), while these take no more than `budget` bytes in all (see
+// kKeptLinesBudget); from the first block beyond it on, none keeps them.
+// `threads` threads read and scan the files ahead of the pass; the blocks,
+// the items they keep and the warnings are the same with any number.
 void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
-               int threads);
+               int threads, size_t budget);
+// The bytes the items of `blocks` take.
+size_t KeptBytes(const std::vector<Block>& blocks);
 
 // The item lines of the public block of `keywords` whose head is the
 // 1-based line `line` of `source`, named `name`: what the scan finds there
@@ -137,12 +157,6 @@ bool ReadItemLines(const ModuleSource& source, int32_t line, std::string_view na
 // Variant, as no ranges do.
 std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& source);
 
-// What refreshing a block's items reads: its item lines and the module's
-// DefType ranges (see NeededDefTypes).
-struct ItemReading {
-  BlockLines lines;
-  std::shared_ptr<const vb_types::DefTypes> defTypes;
-};
 // Reads the items of the block of `keywords` named `name` at 1-based `line`
 // of `owner`'s class file as it is now (through the project's readings
 // while it holds them: see CClass::Source). Nullopt when the file cannot be
@@ -150,9 +164,13 @@ struct ItemReading {
 // say that `what` ("the elements of structure") of `name` are left out.
 std::optional<ItemReading> ReadItems(const CClass& owner, const Keywords& keywords, std::string_view name, int32_t line,
                                      std::string_view what);
+// `kept` when the block kept its items, else what ReadItems gives, held in
+// `read`; nullptr when neither gives them.
+const ItemReading* KeptOrRead(const ItemReading* kept, std::optional<ItemReading>& read, const CClass& owner,
+                              const Keywords& keywords, std::string_view name, int32_t line, std::string_view what);
 
-// The same as ScanKinds for the code of one module already read, with the
-// item lines; `withPrivate` also hands over the blocks of "Private" heads.
+// The same as ScanKinds for the code of one module already read, every
+// block with its items; `withPrivate` also hands over the blocks of "Private" heads.
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make);
 // The same for several kinds at once: `make` is told the index of the kind.

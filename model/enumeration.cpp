@@ -128,6 +128,7 @@ void NEnums::LoadItems() {
   for (block_scan::Block& block : blocks) {
     auto enumeration = std::make_shared<CEnum>();
     enumeration->Init(block.name, std::move(block.file), block.line);
+    enumeration->kept_ = std::move(block.items);
     enumeration->class_ = block.owner;
     Append(std::move(enumeration));
   }
@@ -135,15 +136,17 @@ void NEnums::LoadItems() {
 
 // Numbers the constants as VB does (enum_value::NumberConstants); a value
 // that cannot be worked out gives 0, a warning, and the numbering goes on
-// from there. The block is read again from the class file: an enumeration
-// keeps no lines of its own.
+// from there. A block the scan kept no lines of is read again from the
+// class file.
 void NConstants::LoadItems() {
   std::shared_ptr<CEnum> enumeration = Parent();
   const auto owner = enumeration ? enumeration->Class() : nullptr;
   const auto project = owner ? owner->Project() : nullptr;
   if (!project) return;
-  const auto read = block_scan::ReadItems(*owner, block_scan::kEnumKeywords, enumeration->name_, enumeration->line_,
-                                          "the constants of enumeration");
+  std::optional<block_scan::ItemReading> reread;
+  const block_scan::ItemReading* read =
+      block_scan::KeptOrRead(enumeration->kept_.get(), reread, *owner, block_scan::kEnumKeywords, enumeration->name_,
+                             enumeration->line_, "the constants of enumeration");
   if (!read) return;
   std::vector<std::string_view> lines;
   std::vector<int32_t> offsets;

@@ -16,6 +16,9 @@ class CClass;
 class CProject;
 class NConstants;
 class NamedValues;
+namespace block_scan {
+struct ItemReading;
+}
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
 class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from_this<CEnum> {
@@ -24,7 +27,8 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   ~CEnum() override;
 
   // The constants; empty until Constants()->Refresh() reads the block's
-  // lines from the class file. The collection is made at the first call, so
+  // lines (kept from the scan, or read from the class file again when the
+  // scan kept none: see block_scan::kKeptLinesBudget). The collection is made at the first call, so
   // that an enumeration holds none until a walk reaches it. Not for several
   // threads at once.
   std::shared_ptr<NConstants> Constants() const;
@@ -54,6 +58,7 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
 
   OnDemand<NConstants> constants_;
   std::string name_;
+  std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
   std::shared_ptr<const std::string> file_;  // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
   int32_t line_ = 0;

@@ -113,22 +113,25 @@ void NStructures::LoadItems() {
   for (block_scan::Block& block : blocks) {
     auto structure = std::make_shared<CStructure>();
     structure->Init(block.name, std::move(block.file), block.line);
+    structure->kept_ = std::move(block.items);
     structure->class_ = block.owner;
     Append(std::move(structure));
   }
 }
 
 // Every line between the head and the end line that holds more than a
-// comment is an element: its text before the comment, trimmed. The block is
-// read again from the class file: a structure keeps no lines of its own.
+// comment is an element: its text before the comment, trimmed. A block the
+// scan kept no lines of is read again from the class file.
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
   const auto owner = structure ? structure->Class() : nullptr;
   if (!owner) return;
-  const auto read = block_scan::ReadItems(*owner, block_scan::kTypeKeywords, structure->name_, structure->line_,
-                                          "the elements of structure");
+  std::optional<block_scan::ItemReading> reread;
+  const block_scan::ItemReading* read =
+      block_scan::KeptOrRead(structure->kept_.get(), reread, *owner, block_scan::kTypeKeywords, structure->name_,
+                             structure->line_, "the elements of structure");
   if (!read) return;
-  read->lines.ForEach([this, &structure, &read](std::string_view line, int32_t offset) {
+  read->lines.ForEach([this, &structure, read](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
     element->def_types_ = read->defTypes;

@@ -16,6 +16,9 @@ class NElements;
 namespace vb_types {
 class DefTypes;
 }
+namespace block_scan {
+struct ItemReading;
+}
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
 class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared_from_this<CStructure> {
@@ -26,7 +29,8 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   // The name from the "Public Type" line.
   std::string Name() const { return name_; }
   // The elements; empty until Elements()->Refresh() reads the block's lines
-  // from the class file. The collection is made at the first call, so that
+  // (kept from the scan, or read from the class file again when the scan
+  // kept none: see block_scan::kKeptLinesBudget). The collection is made at the first call, so that
   // a structure holds none until a walk reaches it. Not for several threads
   // at once.
   std::shared_ptr<NElements> Elements() const;
@@ -54,6 +58,7 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
 
   OnDemand<NElements> elements_;
   std::string name_;
+  std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
   std::shared_ptr<const std::string> file_;  // shared by the blocks of one file
   std::weak_ptr<CClass> class_;
   int32_t line_ = 0;
@@ -98,7 +103,7 @@ class QUORVEX_EXPORT NStructures : public NCollection<CStructure, CProject> {
   bool HoldsReadings() const override;
 };
 
-// The elements of one structure, read from its block in the class file.
+// The elements of one structure, read from its block's lines.
 class QUORVEX_EXPORT NElements : public NCollection<CElement, CStructure> {
  protected:
   void LoadItems() override;

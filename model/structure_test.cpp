@@ -71,11 +71,26 @@ TEST(Structures, ElementTypesAsVBGivesThem) {
                                                          "Cells(3)|Cells|Integer(3)"}));
 }
 
-// A structure keeps no lines: its elements are read from the class file as
-// it is when they are refreshed, and a block no longer where it was found
-// gives none and a warning.
-TEST(Structures, ElementsAreReadFromTheFileAsItIsAndRefreshDoesNotDouble) {
+// Within the budget a structure keeps its lines from the scan: its elements
+// do not read the file again.
+TEST(Structures, ElementsComeFromTheKeptLinesWithinTheBudget) {
   Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long", "End Type"})}});
+  p.project->Structures()->Refresh();
+  auto point = p.project->Structures()->Item(1);
+  ASSERT_NE(point, nullptr);
+  std::filesystem::remove(p.dir / "C1.cls");
+  point->Elements()->Refresh();
+  point->Elements()->Refresh();
+  EXPECT_EQ(point->Elements()->Count(), 2);
+  EXPECT_TRUE(p.project->Warnings().empty());
+}
+
+// A structure found beyond the budget keeps no lines: its elements are read
+// from the class file as it is when they are refreshed, and a block no
+// longer where it was found gives none and a warning.
+TEST(Structures, BeyondTheBudgetElementsAreReadFromTheFileAsItIsAndRefreshDoesNotDouble) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long", "End Type"})}});
+  p.project->SetKeptLinesBudget(0);
   auto structures = p.project->Structures();
   structures->Refresh();
   structures->Refresh();
