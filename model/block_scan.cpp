@@ -101,6 +101,23 @@ std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& sou
   return nullptr;
 }
 
+PackedName PackName(std::string_view name) {
+  if (name.empty()) return nullptr;
+  const auto size = static_cast<uint32_t>(name.size());
+  if (size != name.size()) throw std::length_error("a name beyond 4 GiB");
+  std::unique_ptr<char[]> packed(new char[sizeof size + size]);
+  std::memcpy(packed.get(), &size, sizeof size);
+  std::memcpy(packed.get() + sizeof size, name.data(), size);
+  return packed;
+}
+
+std::string_view UnpackName(const PackedName& name) {
+  if (!name) return {};
+  uint32_t size = 0;
+  std::memcpy(&size, name.get(), sizeof size);
+  return std::string_view(name.get() + sizeof size, size);
+}
+
 void BlockLines::Add(std::string_view line, int32_t offset) {
   line = text::CutComment(line);
   if (line.empty()) return;
@@ -157,26 +174,26 @@ namespace {
 // after it closes the block, and a further head line before that means the
 // first has none (the further one is a head again). All kinds go through
 // the lines together, so a line is trimmed and its access keyword read once.
-void Scan(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds, bool withPrivate,
-          bool withItems, const MakeKindItem& make) {
+void Scan(const ModuleSource& lines, const std::string& file, const std::shared_ptr<CClass>& owner,
+          const std::vector<Keywords>& kinds, bool withPrivate, bool withItems, const MakeKindItem& make) {
   struct Open {
     size_t head;
     bool isPublic;
   };
   std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
   std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block with items
-  std::shared_ptr<const std::string> shared;                          // the file, made at the first block
+  std::shared_ptr<const BlockFile> shared;                            // made at the first block
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     const std::string_view line = lines[i];
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
-        if (!shared) shared = std::make_shared<const std::string>(file);
+        if (!shared) shared = std::make_shared<const BlockFile>(BlockFile{file, owner});
         if (withItems && !defTypes) defTypes = NeededDefTypes(lines);
         const Open& o = *open[k];
-        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])),
+        make(k, Block{PackName(HeadName(lines[o.head], kinds[k])),
                       withItems ? Items(lines, o.head, i, *defTypes) : nullptr, shared,
-                      static_cast<int32_t>(o.head + 1), o.isPublic, nullptr});
+                      static_cast<int32_t>(o.head + 1), o.isPublic});
         open[k].reset();
         continue;
       }
@@ -190,7 +207,7 @@ void Scan(const ModuleSource& lines, const std::string& file, const std::vector<
 
 void ScanModule(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds,
                 bool withPrivate, const MakeKindItem& make) {
-  Scan(lines, file, kinds, withPrivate, true, make);
+  Scan(lines, file, nullptr, kinds, withPrivate, true, make);
 }
 
 // The scan's rule for one kind from one head: the first end line after it
@@ -247,7 +264,8 @@ struct FileBlocks {
   std::optional<DeferredWarnings> warnings;  // this may run on a thread of its own
 };
 
-FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds, bool withItems) {
+FileBlocks ScanFile(const std::shared_ptr<CClass>& owner, const std::vector<Keywords>& kinds, bool withItems) {
+  const CClass& cls = *owner;
   FileBlocks out;
   out.found.resize(kinds.size());
   std::string bytes;
@@ -259,7 +277,7 @@ FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds, bool 
   ModuleSource lines;
   lines.LoadBytes(std::move(bytes), cls.File(), out.warnings->Context());
   if (!lines.Header().exposed) return out;
-  Scan(lines, cls.File(), kinds, false, withItems,
+  Scan(lines, cls.File(), owner, kinds, false, withItems,
        [&](size_t k, Block block) { out.found[k].push_back(std::move(block)); });
   return out;
 }
@@ -296,7 +314,7 @@ void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vecto
   const std::vector<std::shared_ptr<CClass>> items(classes.begin(), classes.end());
   Budget kept(budget);  // outlives the threads
   ReadAhead<FileBlocks> ahead(items.size(), threads,
-                              [&](size_t i) { return ScanFile(*items[i], kinds, !kept.Spent()); });
+                              [&](size_t i) { return ScanFile(items[i], kinds, !kept.Spent()); });
   for (size_t i = 0; i < items.size(); ++i) {
     std::optional<FileBlocks> file = ahead.Take(i);
     if (!file) continue;
@@ -304,7 +322,6 @@ void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vecto
     for (size_t k = 0; k < kinds.size(); ++k)
       for (Block& block : file->found[k]) {
         kept.Charge(block);
-        block.owner = items[i];
         found[k].push_back(std::move(block));
       }
   }

@@ -104,17 +104,30 @@ struct ItemReading {
   size_t Bytes() const { return sizeof(*this) - sizeof(lines) + lines.Bytes(); }
 };
 
+// A name in a pointer's room: one allocation holds its length and its
+// bytes (an empty name has none). Structures and enumerations keep theirs
+// so: most names are too long for a std::string to hold in its own 32
+// bytes, and it would allocate their bytes besides.
+using PackedName = std::unique_ptr<const char[]>;
+PackedName PackName(std::string_view name);
+std::string_view UnpackName(const PackedName& name);
+
+// What the blocks of one module file share, made once for all of them: its
+// path and the class that declares them (none for a standard module).
+struct BlockFile {
+  std::string path;
+  std::weak_ptr<CClass> owner;
+};
+
 // One block found: its name, its items (nullptr when ScanKinds found it
-// beyond its budget), the module file (one copy for all blocks of a
-// module), the 1-based number of the head line in it and the class that
-// declares it.
+// beyond its budget), its module file and the 1-based number of the head
+// line in it.
 struct Block {
-  std::string name;
+  PackedName name;
   std::unique_ptr<const ItemReading> items;
-  std::shared_ptr<const std::string> file;
+  std::shared_ptr<const BlockFile> file;
   int32_t line = 0;
-  bool isPublic = true;           // false for a "Private" head
-  std::shared_ptr<CClass> owner;  // nullptr for a standard module
+  bool isPublic = true;  // false for a "Private" head
 };
 using MakeItem = std::function<void(Block block)>;                   // for ScanModule
 using MakeKindItem = std::function<void(size_t kind, Block block)>;  // the same, with the kind's index
@@ -170,7 +183,8 @@ const ItemReading* KeptOrRead(const ItemReading* kept, std::optional<ItemReading
                               const Keywords& keywords, std::string_view name, int32_t line, std::string_view what);
 
 // The same as ScanKinds for the code of one module already read, every
-// block with its items; `withPrivate` also hands over the blocks of "Private" heads.
+// block with its items; `withPrivate` also hands over the blocks of
+// "Private" heads.
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make);
 // The same for several kinds at once: `make` is told the index of the kind.

@@ -22,11 +22,12 @@ namespace quorvex {
 CEnum::CEnum() = default;
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line) {
-  if (name.empty()) return false;
-  name_ = name;
-  file_ = std::move(file);
-  line_ = line;
+bool CEnum::Init(block_scan::Block& block) {
+  file_ = std::move(block.file);
+  kept_ = std::move(block.items);
+  if (!block.name) return false;
+  name_ = std::move(block.name);
+  line_ = block.line;
   bound_ = true;
   if (NConstants* made = constants_.IfMade()) made->Attach(shared_from_this());
   return true;
@@ -43,10 +44,12 @@ void CEnum::CleanUp() {
   if (NConstants* made = constants_.IfMade()) made->CleanUp();
 }
 
-std::string CEnum::File() const { return file_ ? *file_ : std::string(); }
+std::string CEnum::Name() const { return std::string(block_scan::UnpackName(name_)); }
+
+std::string CEnum::File() const { return file_ && name_ ? file_->path : std::string(); }
 
 std::shared_ptr<CClass> CEnum::Class() const {
-  auto owner = class_.lock();
+  auto owner = file_ ? file_->owner.lock() : nullptr;
   return owner && owner->Project() ? owner : nullptr;
 }
 
@@ -127,9 +130,7 @@ void NEnums::LoadItems() {
   project->ScanBlocks(true, blocks);
   for (block_scan::Block& block : blocks) {
     auto enumeration = std::make_shared<CEnum>();
-    enumeration->Init(block.name, std::move(block.file), block.line);
-    enumeration->kept_ = std::move(block.items);
-    enumeration->class_ = block.owner;
+    enumeration->Init(block);
     Append(std::move(enumeration));
   }
 }
@@ -143,9 +144,10 @@ void NConstants::LoadItems() {
   const auto owner = enumeration ? enumeration->Class() : nullptr;
   const auto project = owner ? owner->Project() : nullptr;
   if (!project) return;
+  const std::string_view name = block_scan::UnpackName(enumeration->name_);
   std::optional<block_scan::ItemReading> reread;
   const block_scan::ItemReading* read =
-      block_scan::KeptOrRead(enumeration->kept_.get(), reread, *owner, block_scan::kEnumKeywords, enumeration->name_,
+      block_scan::KeptOrRead(enumeration->kept_.get(), reread, *owner, block_scan::kEnumKeywords, name,
                              enumeration->line_, "the constants of enumeration");
   if (!read) return;
   std::vector<std::string_view> lines;
@@ -166,12 +168,12 @@ void NConstants::LoadItems() {
     const auto& c = numbered[k];
     if (c.parts.has_value && !c.known)
       diagnostics.Warn(file, enumeration->line_ + offsets[k],
-                       "the value of " + Quote(c.parts.name) + " in enumeration " + Quote(enumeration->name_) +
+                       "the value of " + Quote(c.parts.name) + " in enumeration " + Quote(name) +
                            " cannot be worked out from " + Quote(c.parts.value_text) + "; it is written as 0");
     auto constant = std::make_shared<CConstant>();
     constant->Init(std::string(lines[k]), c.value, c.known);
     constant->enum_ = enumeration;
-    constant->file_ = enumeration->file_;
+    constant->file_ = std::shared_ptr<const std::string>(enumeration->file_, &enumeration->file_->path);
     constant->line_ = enumeration->line_ + offsets[k];
     Append(std::move(constant));
   }

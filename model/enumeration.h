@@ -17,6 +17,8 @@ class CProject;
 class NConstants;
 class NamedValues;
 namespace block_scan {
+struct Block;
+struct BlockFile;
 struct ItemReading;
 }
 
@@ -28,16 +30,16 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
 
   // The constants; empty until Constants()->Refresh() reads the block's
   // lines (kept from the scan, or read from the class file again when the
-  // scan kept none: see block_scan::kKeptLinesBudget). The collection is made at the first call, so
-  // that an enumeration holds none until a walk reaches it. Not for several
-  // threads at once.
+  // scan kept none: see block_scan::kKeptLinesBudget). The collection is
+  // made at the first call, so that an enumeration holds none until a walk
+  // reaches it. Not for several threads at once.
   std::shared_ptr<NConstants> Constants() const;
   // Lets go of the constants collection when nobody else holds it: it was
   // cleared, and one made again is the same to anyone who asks later. A
   // walk calls it after each enumeration, so that walked ones keep nothing.
   QUORVEX_HIDDEN void LetGoConstants() const;
   // The name from the "Public Enum" line.
-  std::string Name() const { return name_; }
+  std::string Name() const;
   // The class file that declares it and the 1-based line of its head.
   std::string File() const;
   int32_t Line() const { return line_; }
@@ -52,15 +54,16 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   friend class CProject;
   friend class NEnums;
   friend class NConstants;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line);
+  // Takes the block's name, file and items; false for a nameless block,
+  // which keeps no file or line and whose items have no parent.
+  QUORVEX_HIDDEN bool Init(block_scan::Block& block);
   // Ends the constants' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
   OnDemand<NConstants> constants_;
-  std::string name_;
+  std::shared_ptr<const block_scan::BlockFile> file_;    // its path and class, shared by the blocks of one file
   std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
-  std::shared_ptr<const std::string> file_;  // shared by the blocks of one file
-  std::weak_ptr<CClass> class_;
+  std::unique_ptr<const char[]> name_;                   // see block_scan::PackName
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the constants have it as their parent
 };

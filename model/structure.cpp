@@ -14,11 +14,12 @@ namespace quorvex {
 CStructure::CStructure() = default;
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::shared_ptr<const std::string> file, int32_t line) {
-  if (name.empty()) return false;
-  name_ = name;
-  file_ = std::move(file);
-  line_ = line;
+bool CStructure::Init(block_scan::Block& block) {
+  file_ = std::move(block.file);
+  kept_ = std::move(block.items);
+  if (!block.name) return false;
+  name_ = std::move(block.name);
+  line_ = block.line;
   bound_ = true;
   if (NElements* made = elements_.IfMade()) made->Attach(shared_from_this());
   return true;
@@ -35,10 +36,12 @@ void CStructure::CleanUp() {
   if (NElements* made = elements_.IfMade()) made->CleanUp();
 }
 
-std::string CStructure::File() const { return file_ ? *file_ : std::string(); }
+std::string CStructure::Name() const { return std::string(block_scan::UnpackName(name_)); }
+
+std::string CStructure::File() const { return file_ && name_ ? file_->path : std::string(); }
 
 std::shared_ptr<CClass> CStructure::Class() const {
-  auto owner = class_.lock();
+  auto owner = file_ ? file_->owner.lock() : nullptr;
   return owner && owner->Project() ? owner : nullptr;
 }
 
@@ -112,9 +115,7 @@ void NStructures::LoadItems() {
   project->ScanBlocks(false, blocks);
   for (block_scan::Block& block : blocks) {
     auto structure = std::make_shared<CStructure>();
-    structure->Init(block.name, std::move(block.file), block.line);
-    structure->kept_ = std::move(block.items);
-    structure->class_ = block.owner;
+    structure->Init(block);
     Append(std::move(structure));
   }
 }
@@ -128,15 +129,15 @@ void NElements::LoadItems() {
   if (!owner) return;
   std::optional<block_scan::ItemReading> reread;
   const block_scan::ItemReading* read =
-      block_scan::KeptOrRead(structure->kept_.get(), reread, *owner, block_scan::kTypeKeywords, structure->name_,
-                             structure->line_, "the elements of structure");
+      block_scan::KeptOrRead(structure->kept_.get(), reread, *owner, block_scan::kTypeKeywords,
+                             block_scan::UnpackName(structure->name_), structure->line_, "the elements of structure");
   if (!read) return;
   read->lines.ForEach([this, &structure, read](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
     element->def_types_ = read->defTypes;
     element->structure_ = structure;
-    element->file_ = structure->file_;
+    element->file_ = std::shared_ptr<const std::string>(structure->file_, &structure->file_->path);
     element->line_ = structure->line_ + offset;
     Append(std::move(element));
   });

@@ -154,6 +154,9 @@ TEST(Structures, AnEmptyNameGivesAStructureWithoutElements) {
   ASSERT_EQ(p.project->Structures()->Count(), 1);
   auto nameless = p.project->Structures()->Item(1);
   EXPECT_EQ(nameless->Name(), "");
+  EXPECT_EQ(nameless->File(), "");
+  EXPECT_EQ(nameless->Line(), 0);
+  EXPECT_NE(nameless->Class(), nullptr);
   nameless->Elements()->Refresh();
   EXPECT_EQ(nameless->Elements()->Count(), 0);
   EXPECT_EQ(nameless->Elements()->Parent(), nullptr);
