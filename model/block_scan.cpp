@@ -101,21 +101,21 @@ std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& sou
   return nullptr;
 }
 
-PackedName PackName(std::string_view name) {
-  if (name.empty()) return nullptr;
-  const auto size = static_cast<uint32_t>(name.size());
-  if (size != name.size()) throw std::length_error("a name beyond 4 GiB");
+PackedText PackText(std::string_view text) {
+  if (text.empty()) return nullptr;
+  const auto size = static_cast<uint32_t>(text.size());
+  if (size != text.size()) throw std::length_error("a text beyond 4 GiB");
   std::unique_ptr<char[]> packed(new char[sizeof size + size]);
   std::memcpy(packed.get(), &size, sizeof size);
-  std::memcpy(packed.get() + sizeof size, name.data(), size);
+  std::memcpy(packed.get() + sizeof size, text.data(), size);
   return packed;
 }
 
-std::string_view UnpackName(const PackedName& name) {
-  if (!name) return {};
+std::string_view UnpackText(const PackedText& text) {
+  if (!text) return {};
   uint32_t size = 0;
-  std::memcpy(&size, name.get(), sizeof size);
-  return std::string_view(name.get() + sizeof size, size);
+  std::memcpy(&size, text.get(), sizeof size);
+  return std::string_view(text.get() + sizeof size, size);
 }
 
 void BlockLines::Add(std::string_view line, int32_t offset) {
@@ -188,10 +188,10 @@ void Scan(const ModuleSource& lines, const std::string& file, const std::shared_
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
-        if (!shared) shared = std::make_shared<const BlockFile>(BlockFile{file, owner});
+        if (!shared) shared = std::make_shared<const BlockFile>(BlockFile{owner, PackText(file)});
         if (withItems && !defTypes) defTypes = NeededDefTypes(lines);
         const Open& o = *open[k];
-        make(k, Block{PackName(HeadName(lines[o.head], kinds[k])),
+        make(k, Block{PackText(HeadName(lines[o.head], kinds[k])),
                       withItems ? Items(lines, o.head, i, *defTypes) : nullptr, shared,
                       static_cast<int32_t>(o.head + 1), o.isPublic});
         open[k].reset();

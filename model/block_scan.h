@@ -104,26 +104,26 @@ struct ItemReading {
   size_t Bytes() const { return sizeof(*this) - sizeof(lines) + lines.Bytes(); }
 };
 
-// A name in a pointer's room: one allocation holds its length and its
-// bytes (an empty name has none). Structures and enumerations keep theirs
-// so: most names are too long for a std::string to hold in its own 32
-// bytes, and it would allocate their bytes besides.
-using PackedName = std::unique_ptr<const char[]>;
-PackedName PackName(std::string_view name);
-std::string_view UnpackName(const PackedName& name);
+// A text in a pointer's room: one allocation holds its length and its
+// bytes (an empty text has none). Structures and enumerations keep their
+// names and paths so: most are too long for a std::string to hold in its
+// own 32 bytes, and it would allocate their bytes besides.
+using PackedText = std::unique_ptr<const char[]>;
+PackedText PackText(std::string_view text);
+std::string_view UnpackText(const PackedText& text);
 
-// What the blocks of one module file share, made once for all of them: its
-// path and the class that declares them (none for a standard module).
+// What the blocks of one module file share, made once for all of them: the
+// class that declares them (none for a standard module) and its path.
 struct BlockFile {
-  std::string path;
   std::weak_ptr<CClass> owner;
+  PackedText path;
 };
 
 // One block found: its name, its items (nullptr when ScanKinds found it
 // beyond its budget), its module file and the 1-based number of the head
 // line in it.
 struct Block {
-  PackedName name;
+  PackedText name;
   std::unique_ptr<const ItemReading> items;
   std::shared_ptr<const BlockFile> file;
   int32_t line = 0;

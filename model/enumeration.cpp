@@ -44,14 +44,18 @@ void CEnum::CleanUp() {
   if (NConstants* made = constants_.IfMade()) made->CleanUp();
 }
 
-std::string CEnum::Name() const { return std::string(block_scan::UnpackName(name_)); }
+std::string CEnum::Name() const { return std::string(block_scan::UnpackText(name_)); }
 
-std::string CEnum::File() const { return file_ && name_ ? file_->path : std::string(); }
+std::string CEnum::File() const {
+  return file_ && name_ ? std::string(block_scan::UnpackText(file_->path)) : std::string();
+}
 
 std::shared_ptr<CClass> CEnum::Class() const {
   auto owner = file_ ? file_->owner.lock() : nullptr;
   return owner && owner->Project() ? owner : nullptr;
 }
+
+std::string CConstant::File() const { return file_ ? std::string(block_scan::UnpackText(file_->path)) : std::string(); }
 
 std::shared_ptr<CEnum> CConstant::Enum() const {
   auto enumeration = enum_.lock();
@@ -144,7 +148,7 @@ void NConstants::LoadItems() {
   const auto owner = enumeration ? enumeration->Class() : nullptr;
   const auto project = owner ? owner->Project() : nullptr;
   if (!project) return;
-  const std::string_view name = block_scan::UnpackName(enumeration->name_);
+  const std::string_view name = block_scan::UnpackText(enumeration->name_);
   std::optional<block_scan::ItemReading> reread;
   const block_scan::ItemReading* read =
       block_scan::KeptOrRead(enumeration->kept_.get(), reread, *owner, block_scan::kEnumKeywords, name,
@@ -173,7 +177,7 @@ void NConstants::LoadItems() {
     auto constant = std::make_shared<CConstant>();
     constant->Init(std::string(lines[k]), c.value, c.known);
     constant->enum_ = enumeration;
-    constant->file_ = std::shared_ptr<const std::string>(enumeration->file_, &enumeration->file_->path);
+    constant->file_ = enumeration->file_;
     constant->line_ = enumeration->line_ + offsets[k];
     Append(std::move(constant));
   }

@@ -63,7 +63,7 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   OnDemand<NConstants> constants_;
   std::shared_ptr<const block_scan::BlockFile> file_;    // its path and class, shared by the blocks of one file
   std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
-  std::unique_ptr<const char[]> name_;                   // see block_scan::PackName
+  std::unique_ptr<const char[]> name_;                   // see block_scan::PackText
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the constants have it as their parent
 };
@@ -87,7 +87,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   // in a bound project.
   std::shared_ptr<CEnum> Enum() const;
   // The class file and the 1-based line of the constant.
-  std::string File() const { return file_ ? *file_ : std::string(); }
+  std::string File() const;
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -100,7 +100,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   std::string signature_;
   int32_t value_ = 0;
   std::weak_ptr<CEnum> enum_;
-  std::shared_ptr<const std::string> file_;  // its enumeration's
+  std::shared_ptr<const block_scan::BlockFile> file_;  // its enumeration's
   int32_t line_ = 0;
   bool value_known_ = true;
 };

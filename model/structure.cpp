@@ -36,14 +36,18 @@ void CStructure::CleanUp() {
   if (NElements* made = elements_.IfMade()) made->CleanUp();
 }
 
-std::string CStructure::Name() const { return std::string(block_scan::UnpackName(name_)); }
+std::string CStructure::Name() const { return std::string(block_scan::UnpackText(name_)); }
 
-std::string CStructure::File() const { return file_ && name_ ? file_->path : std::string(); }
+std::string CStructure::File() const {
+  return file_ && name_ ? std::string(block_scan::UnpackText(file_->path)) : std::string();
+}
 
 std::shared_ptr<CClass> CStructure::Class() const {
   auto owner = file_ ? file_->owner.lock() : nullptr;
   return owner && owner->Project() ? owner : nullptr;
 }
+
+std::string CElement::File() const { return file_ ? std::string(block_scan::UnpackText(file_->path)) : std::string(); }
 
 std::shared_ptr<CStructure> CElement::Structure() const {
   auto structure = structure_.lock();
@@ -130,14 +134,14 @@ void NElements::LoadItems() {
   std::optional<block_scan::ItemReading> reread;
   const block_scan::ItemReading* read =
       block_scan::KeptOrRead(structure->kept_.get(), reread, *owner, block_scan::kTypeKeywords,
-                             block_scan::UnpackName(structure->name_), structure->line_, "the elements of structure");
+                             block_scan::UnpackText(structure->name_), structure->line_, "the elements of structure");
   if (!read) return;
   read->lines.ForEach([this, &structure, read](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
     element->def_types_ = read->defTypes;
     element->structure_ = structure;
-    element->file_ = std::shared_ptr<const std::string>(structure->file_, &structure->file_->path);
+    element->file_ = structure->file_;
     element->line_ = structure->line_ + offset;
     Append(std::move(element));
   });

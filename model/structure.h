@@ -63,7 +63,7 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   OnDemand<NElements> elements_;
   std::shared_ptr<const block_scan::BlockFile> file_;    // its path and class, shared by the blocks of one file
   std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
-  std::unique_ptr<const char[]> name_;                   // see block_scan::PackName
+  std::unique_ptr<const char[]> name_;                   // see block_scan::PackText
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the elements have it as their parent
 };
@@ -82,7 +82,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   // a bound project.
   std::shared_ptr<CStructure> Structure() const;
   // The class file and the 1-based line of the element.
-  std::string File() const { return file_ ? *file_ : std::string(); }
+  std::string File() const;
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -94,7 +94,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
 
   std::string signature_;
   std::weak_ptr<CStructure> structure_;
-  std::shared_ptr<const std::string> file_;  // its structure's
+  std::shared_ptr<const block_scan::BlockFile> file_;  // its structure's
   int32_t line_ = 0;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };
