@@ -1,6 +1,7 @@
 #include "model/block_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "model/class_module.h"
 #include "model/conditional_compilation.h"
 #include "model/module_source.h"
+#include "model/project.h"
 
 namespace quorvex {
 
@@ -18,10 +20,9 @@ namespace block_scan {
 
 namespace {
 
-// The item lines of the block whose head is line `head` and whose end is
-// line `end` (0-based).
-std::unique_ptr<const BlockLines> ItemLines(const ModuleSource& lines, size_t head, size_t end) {
-  auto block = std::make_unique<BlockLines>();
+// Adds the item lines of the block whose head is line `head` and whose end
+// is line `end` (0-based) to `block`.
+void AddItemLines(const ModuleSource& lines, size_t head, size_t end, BlockLines& block) {
   // Sized once, so that making a block frees nothing.
   size_t items = 0, bytes = 0;
   for (size_t k = head + 1; k < end; ++k) {
@@ -29,20 +30,16 @@ std::unique_ptr<const BlockLines> ItemLines(const ModuleSource& lines, size_t he
     items += size > 0;
     bytes += size;
   }
-  block->Reserve(items, bytes);
-  for (size_t k = head + 1; k < end; ++k) block->Add(lines[k], static_cast<int32_t>(k - head));
-  return block;
+  block.Reserve(items, bytes);
+  for (size_t k = head + 1; k < end; ++k) block.Add(lines[k], static_cast<int32_t>(k - head));
 }
 
-// The module's DefType ranges, or nullptr when they give every name
-// Variant, as no ranges do: most modules have none, and a block need not
-// keep them alive then.
-std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& lines) {
-  const auto& defTypes = lines.DefTypes();
-  if (!defTypes) return nullptr;
-  for (char letter = 'A'; letter <= 'Z'; ++letter)
-    if (defTypes->TypeOf(std::string_view(&letter, 1)) != "Variant") return defTypes;
-  return nullptr;
+std::unique_ptr<const ItemReading> Items(const ModuleSource& lines, size_t head, size_t end,
+                                         std::shared_ptr<const vb_types::DefTypes> defTypes) {
+  auto items = std::make_unique<ItemReading>();
+  AddItemLines(lines, head, end, items->lines);
+  items->defTypes = std::move(defTypes);
+  return items;
 }
 
 // The line's text after `access` and the blanks after it, when it begins
@@ -95,6 +92,32 @@ bool MayHoldHead(std::string_view bytes, const std::vector<Keywords>& kinds) {
 
 }  // namespace
 
+// Most modules have no DefType ranges, and an item need not keep them alive then.
+std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& source) {
+  const auto& defTypes = source.DefTypes();
+  if (!defTypes) return nullptr;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (defTypes->TypeOf(std::string_view(&letter, 1)) != "Variant") return defTypes;
+  return nullptr;
+}
+
+PackedText PackText(std::string_view text) {
+  if (text.empty()) return nullptr;
+  const auto size = static_cast<uint32_t>(text.size());
+  if (size != text.size()) throw std::length_error("a text beyond 4 GiB");
+  std::unique_ptr<char[]> packed(new char[sizeof size + size]);
+  std::memcpy(packed.get(), &size, sizeof size);
+  std::memcpy(packed.get() + sizeof size, text.data(), size);
+  return packed;
+}
+
+std::string_view UnpackText(const PackedText& text) {
+  if (!text) return {};
+  uint32_t size = 0;
+  std::memcpy(&size, text.get(), sizeof size);
+  return std::string_view(text.get() + sizeof size, size);
+}
+
 void BlockLines::Add(std::string_view line, int32_t offset) {
   line = text::CutComment(line);
   if (line.empty()) return;
@@ -145,29 +168,32 @@ std::string_view HeadName(std::string_view line, const Keywords& keywords) {
   return t;
 }
 
+namespace {
+
 // Each kind is looked for on its own: from a head line, the first end line
 // after it closes the block, and a further head line before that means the
 // first has none (the further one is a head again). All kinds go through
 // the lines together, so a line is trimmed and its access keyword read once.
-void ScanModule(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds,
-                bool withPrivate, const MakeKindItem& make) {
+void Scan(const ModuleSource& lines, const std::string& file, const std::shared_ptr<CClass>& owner,
+          const std::vector<Keywords>& kinds, bool withPrivate, bool withItems, const MakeKindItem& make) {
   struct Open {
     size_t head;
     bool isPublic;
   };
   std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
-  std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block
-  std::shared_ptr<const std::string> shared;                          // the file, made at the first block
+  std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block with items
+  std::shared_ptr<const BlockFile> shared;                            // made at the first block
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     const std::string_view line = lines[i];
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
-        if (!defTypes) defTypes = NeededDefTypes(lines);
-        if (!shared) shared = std::make_shared<const std::string>(file);
+        if (!shared) shared = std::make_shared<const BlockFile>(BlockFile{owner, PackText(file)});
+        if (withItems && !defTypes) defTypes = NeededDefTypes(lines);
         const Open& o = *open[k];
-        make(k, Block{std::string(HeadName(lines[o.head], kinds[k])), ItemLines(lines, o.head, i), shared,
-                      static_cast<int32_t>(o.head + 1), *defTypes, o.isPublic, nullptr});
+        make(k, Block{PackText(HeadName(lines[o.head], kinds[k])),
+                      withItems ? Items(lines, o.head, i, *defTypes) : nullptr, shared,
+                      static_cast<int32_t>(o.head + 1), o.isPublic});
         open[k].reset();
         continue;
       }
@@ -175,6 +201,54 @@ void ScanModule(const ModuleSource& lines, const std::string& file, const std::v
       if (isPublic || (head.priv && IsHeadWord(*head.priv, kinds[k]))) open[k] = Open{i, isPublic};
     }
   }
+}
+
+}  // namespace
+
+void ScanModule(const ModuleSource& lines, const std::string& file, const std::vector<Keywords>& kinds,
+                bool withPrivate, const MakeKindItem& make) {
+  Scan(lines, file, nullptr, kinds, withPrivate, true, make);
+}
+
+// The scan's rule for one kind from one head: the first end line after it
+// closes the block; a further head line before that leaves it without one.
+bool ReadItemLines(const ModuleSource& source, int32_t line, std::string_view name, const Keywords& keywords,
+                   BlockLines& out) {
+  if (line < 1) return false;
+  const size_t head = static_cast<size_t>(line) - 1;
+  if (head < source.Header().codeStart || head >= source.Count()) return false;
+  if (!IsHeadLine(source[head], keywords) || HeadName(source[head], keywords) != name) return false;
+  for (size_t i = head + 1; i < source.Count(); ++i) {
+    const std::string_view t = source[i];
+    if (IsEndLine(t, keywords)) {
+      AddItemLines(source, head, i, out);
+      return true;
+    }
+    if (IsHeadLine(t, keywords)) return false;
+  }
+  return false;
+}
+
+std::optional<ItemReading> ReadItems(const CClass& owner, const Keywords& keywords, std::string_view name, int32_t line,
+                                     std::string_view what) {
+  const auto source = owner.Source();
+  ItemReading read;
+  if (source && ReadItemLines(*source, line, name, keywords, read.lines)) {
+    read.defTypes = NeededDefTypes(*source);
+    return read;
+  }
+  if (const auto project = owner.Project())
+    project->DiagnosticsSink()->Warn(owner.File(), line,
+                                     std::string(what) + " " + Quote(name) + " are left out: the file " +
+                                         (source ? "no longer holds it at this line" : "can no longer be read"));
+  return std::nullopt;
+}
+
+const ItemReading* KeptOrRead(const ItemReading* kept, std::optional<ItemReading>& read, const CClass& owner,
+                              const Keywords& keywords, std::string_view name, int32_t line, std::string_view what) {
+  if (kept) return kept;
+  read = ReadItems(owner, keywords, name, line, what);
+  return read ? &*read : nullptr;
 }
 
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
@@ -190,7 +264,8 @@ struct FileBlocks {
   std::optional<DeferredWarnings> warnings;  // this may run on a thread of its own
 };
 
-FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
+FileBlocks ScanFile(const std::shared_ptr<CClass>& owner, const std::vector<Keywords>& kinds, bool withItems) {
+  const CClass& cls = *owner;
   FileBlocks out;
   out.found.resize(kinds.size());
   std::string bytes;
@@ -202,29 +277,61 @@ FileBlocks ScanFile(const CClass& cls, const std::vector<Keywords>& kinds) {
   ModuleSource lines;
   lines.LoadBytes(std::move(bytes), cls.File(), out.warnings->Context());
   if (!lines.Header().exposed) return out;
-  ScanModule(lines, cls.File(), kinds, false, [&](size_t k, Block block) { out.found[k].push_back(std::move(block)); });
+  Scan(lines, cls.File(), owner, kinds, false, withItems,
+       [&](size_t k, Block block) { out.found[k].push_back(std::move(block)); });
   return out;
 }
+
+// What the blocks of one scan may keep. It is spent on the pass's thread
+// in file order, so which blocks keep their items does not depend on the
+// threads; they are only told when it is spent, to make no more items.
+class Budget {
+ public:
+  explicit Budget(size_t bytes) : left_(bytes), spent_(bytes == 0) {}
+  bool Spent() const { return spent_.load(std::memory_order_relaxed); }
+  void Charge(Block& block) {
+    const size_t bytes = block.items ? block.items->Bytes() : 0;
+    if (!Spent() && block.items && bytes <= left_) {
+      left_ -= bytes;
+      return;
+    }
+    spent_.store(true, std::memory_order_relaxed);
+    block.items.reset();
+  }
+
+ private:
+  size_t left_;
+  std::atomic<bool> spent_;
+};
 
 }  // namespace
 
 void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
-               int threads) {
+               int threads, size_t budget) {
   if (classes.Count() == 0) classes.Refresh();
   found.clear();
   found.resize(kinds.size());
   const std::vector<std::shared_ptr<CClass>> items(classes.begin(), classes.end());
-  ReadAhead<FileBlocks> ahead(items.size(), threads, [&](size_t i) { return ScanFile(*items[i], kinds); });
+  Budget kept(budget);  // outlives the threads
+  ReadAhead<FileBlocks> ahead(items.size(), threads,
+                              [&](size_t i) { return ScanFile(items[i], kinds, !kept.Spent()); });
   for (size_t i = 0; i < items.size(); ++i) {
     std::optional<FileBlocks> file = ahead.Take(i);
     if (!file) continue;
     if (file->warnings) file->warnings->PassOn();
     for (size_t k = 0; k < kinds.size(); ++k)
       for (Block& block : file->found[k]) {
-        block.owner = items[i];
+        kept.Charge(block);
         found[k].push_back(std::move(block));
       }
   }
+}
+
+size_t KeptBytes(const std::vector<Block>& blocks) {
+  size_t bytes = 0;
+  for (const Block& block : blocks)
+    if (block.items) bytes += block.items->Bytes();
+  return bytes;
 }
 
 }  // namespace block_scan

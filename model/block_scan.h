@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "components/text.h"
@@ -45,12 +48,23 @@ class BlockLines {
   BlockLines() = default;
   BlockLines(const BlockLines&) = delete;
   BlockLines& operator=(const BlockLines&) = delete;
+  BlockLines(BlockLines&& other) noexcept { *this = std::move(other); }
+  BlockLines& operator=(BlockLines&& other) noexcept {
+    data_ = std::move(other.data_);
+    items_ = std::exchange(other.items_, 0);
+    bytes_ = std::exchange(other.bytes_, 0);
+    count_ = std::exchange(other.count_, 0);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   // Makes room for `items` lines of `bytes` bytes in all (once cut and
   // trimmed); std::length_error beyond 4 GiB of text or 2^31 lines.
   void Reserve(size_t items, size_t bytes);
   void Add(std::string_view line, int32_t offset);
   size_t Count() const { return count_; }
+  // The bytes it takes, itself included.
+  size_t Bytes() const { return sizeof(*this) + items_ * sizeof(Item) + bytes_; }
   // Calls `f(line, offset)` for each item line in file order.
   template <class F>
   void ForEach(F&& f) const {
@@ -76,18 +90,44 @@ class BlockLines {
   uint32_t count_ = 0, size_ = 0;   // what is used
 };
 
-// One block found: its name, its item lines, the module file (one copy for
-// all blocks of a module), the 1-based number of the head line in it, the
-// DefType ranges of the module (nullptr when they give every name Variant)
-// and the class that declares it.
-struct Block {
-  std::string name;
-  std::unique_ptr<const BlockLines> lines;
-  std::shared_ptr<const std::string> file;
-  int32_t line = 0;
+// The bytes of item lines the blocks of one project keep from its scan. The
+// blocks found beyond it keep none and read theirs from the class file when
+// they are refreshed: an ordinary project reads each file once, and a large
+// one does not hold its files' contents until its blocks are walked.
+inline constexpr size_t kKeptLinesBudget = size_t{1} << 20;
+
+// A block's items as read: its item lines and the module's DefType ranges
+// (see NeededDefTypes).
+struct ItemReading {
+  BlockLines lines;
   std::shared_ptr<const vb_types::DefTypes> defTypes;
-  bool isPublic = true;           // false for a "Private" head
-  std::shared_ptr<CClass> owner;  // nullptr for a standard module
+  size_t Bytes() const { return sizeof(*this) - sizeof(lines) + lines.Bytes(); }
+};
+
+// A text in a pointer's room: one allocation holds its length and its
+// bytes (an empty text has none). Structures and enumerations keep their
+// names and paths so: most are too long for a std::string to hold in its
+// own 32 bytes, and it would allocate their bytes besides.
+using PackedText = std::unique_ptr<const char[]>;
+PackedText PackText(std::string_view text);
+std::string_view UnpackText(const PackedText& text);
+
+// What the blocks of one module file share, made once for all of them: the
+// class that declares them (none for a standard module) and its path.
+struct BlockFile {
+  std::weak_ptr<CClass> owner;
+  PackedText path;
+};
+
+// One block found: its name, its items (nullptr when ScanKinds found it
+// beyond its budget), its module file and the 1-based number of the head
+// line in it.
+struct Block {
+  PackedText name;
+  std::unique_ptr<const ItemReading> items;
+  std::shared_ptr<const BlockFile> file;
+  int32_t line = 0;
+  bool isPublic = true;  // false for a "Private" head
 };
 using MakeItem = std::function<void(Block block)>;                   // for ScanModule
 using MakeKindItem = std::function<void(size_t kind, Block block)>;  // the same, with the kind's index
@@ -105,18 +145,46 @@ bool IsEndLine(std::string_view line, const Keywords& keywords);
 std::string_view HeadName(std::string_view line, const Keywords& keywords);
 
 // Goes through the module files of `classes` (refreshed first when empty) in
-// order, each read and decoded once, and gives every block of each kind of
-// the exposed ones (VB_Exposed = True), in file order, from the line after
-// the header's attribute lines: `found[k]` gets the blocks of `kinds[k]`. A
-// head line without an end line after it, before the next head line, gives
-// nothing; the next head line is still found. `threads` threads read and
-// scan the files ahead of the pass; the blocks and the warnings come in the
-// same order with any number.
+// order, each read and decoded once, and gives every public block of each
+// kind of the exposed ones (VB_Exposed = True), in file order, from the line
+// after the header's attribute lines: `found[k]` gets the blocks of
+// `kinds[k]`. A head line without an end line after it, before the next head
+// line, gives nothing; the next head line is still found. The blocks keep
+// their items, in the order the files come (each file's kinds in the order
+// of `kinds`), while these take no more than `budget` bytes in all (see
+// kKeptLinesBudget); from the first block beyond it on, none keeps them.
+// `threads` threads read and scan the files ahead of the pass; the blocks,
+// the items they keep and the warnings are the same with any number.
 void ScanKinds(NClasses& classes, const std::vector<Keywords>& kinds, std::vector<std::vector<Block>>& found,
-               int threads);
+               int threads, size_t budget);
+// The bytes the items of `blocks` take.
+size_t KeptBytes(const std::vector<Block>& blocks);
 
-// The same for the code of one module already read; `withPrivate` also
-// hands over the blocks of "Private" heads.
+// The item lines of the public block of `keywords` whose head is the
+// 1-based line `line` of `source`, named `name`: what the scan finds there
+// in that source. False (and `out` untouched) when that line is no such
+// head, or no end line follows it before the next head.
+bool ReadItemLines(const ModuleSource& source, int32_t line, std::string_view name, const Keywords& keywords,
+                   BlockLines& out);
+// The module's DefType ranges, or nullptr when they give every name
+// Variant, as no ranges do.
+std::shared_ptr<const vb_types::DefTypes> NeededDefTypes(const ModuleSource& source);
+
+// Reads the items of the block of `keywords` named `name` at 1-based `line`
+// of `owner`'s class file as it is now (through the project's readings
+// while it holds them: see CClass::Source). Nullopt when the file cannot be
+// read or no longer holds that block there; the project's warnings then
+// say that `what` ("the elements of structure") of `name` are left out.
+std::optional<ItemReading> ReadItems(const CClass& owner, const Keywords& keywords, std::string_view name, int32_t line,
+                                     std::string_view what);
+// `kept` when the block kept its items, else what ReadItems gives, held in
+// `read`; nullptr when neither gives them.
+const ItemReading* KeptOrRead(const ItemReading* kept, std::optional<ItemReading>& read, const CClass& owner,
+                              const Keywords& keywords, std::string_view name, int32_t line, std::string_view what);
+
+// The same as ScanKinds for the code of one module already read, every
+// block with its items; `withPrivate` also hands over the blocks of
+// "Private" heads.
 void ScanModule(const ModuleSource& lines, const std::string& file, const Keywords& keywords, bool withPrivate,
                 const MakeItem& make);
 // The same for several kinds at once: `make` is told the index of the kind.

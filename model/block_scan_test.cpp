@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "block_test_project.h"
+#include "model/class_module.h"
 #include "model/enumeration.h"
 #include "model/structure.h"
 
@@ -139,6 +141,37 @@ TEST(BlockScan, ClassesInOrderSameNamesKeptMissingFilesPassedOver) {
                                                              "Public Type Point", "  y As Long", "End Type"}));
   EXPECT_EQ(StructureNames(p), (Names{"Point", "Point", "Point"})) << "every Refresh reads the files again";
   EXPECT_EQ(EnumNames(p), (Names{"Colors"}));
+}
+
+// The blocks keep their items in the order the files come, each file's
+// kinds in turn, while the budget lasts; from the first block beyond it on
+// none keeps them, not even one that would fit in what is left, so that
+// the read-ahead threads cannot change which blocks keep theirs.
+TEST(BlockScan, BlocksKeepTheirItemsWithinTheBudgetInOrder) {
+  Project p({{"C1", ClassText("C1", {"Public Type A", "  x As Long", "End Type", "Public Enum B", "  b1 = 1",
+                                     "  b2 = 2", "  b3 = 3", "End Enum"})},
+             {"C2", ClassText("C2", {"Public Type C", "  z As Long", "End Type"})}});
+  auto classes = p.project->Classes();
+  const std::vector<block_scan::Keywords> kinds{block_scan::kTypeKeywords, block_scan::kEnumKeywords};
+  std::vector<std::vector<block_scan::Block>> found;
+  block_scan::ScanKinds(*classes, kinds, found, 0, SIZE_MAX);
+  ASSERT_EQ(found[0].size(), 2u);
+  ASSERT_EQ(found[1].size(), 1u);
+  const size_t a = found[0][0].items->Bytes(), c = found[0][1].items->Bytes(), b = found[1][0].items->Bytes();
+  ASSERT_GT(b, c);
+  struct Case {
+    size_t budget;
+    std::string kept;  // A, C, B: 1 for a block that kept its items
+  };
+  for (const Case& t : {Case{0, "000"}, Case{a - 1, "000"}, Case{a, "100"}, Case{a + c, "100"}, Case{a + b, "101"},
+                        Case{a + b + c, "111"}})
+    for (int threads : {0, 3}) {
+      block_scan::ScanKinds(*classes, kinds, found, threads, t.budget);
+      std::string kept;
+      for (const auto* block : {&found[0][0], &found[0][1], &found[1][0]}) kept += block->items ? '1' : '0';
+      EXPECT_EQ(kept, t.kept) << "budget " << t.budget << ", threads " << threads;
+      EXPECT_LE(block_scan::KeptBytes(found[0]) + block_scan::KeptBytes(found[1]), t.budget);
+    }
 }
 
 TEST(BlockScan, LongFilesAreReadWholeAndManyOpenHeadsStayLinear) {

@@ -22,13 +22,12 @@ namespace quorvex {
 CEnum::CEnum() = default;
 CEnum::~CEnum() = default;
 
-bool CEnum::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                 std::shared_ptr<const std::string> file, int32_t line) {
-  if (name.empty() || !lines) return false;
-  name_ = name;
-  lines_ = std::move(lines);
-  file_ = std::move(file);
-  line_ = line;
+bool CEnum::Init(block_scan::Block& block) {
+  file_ = std::move(block.file);
+  kept_ = std::move(block.items);
+  if (!block.name) return false;
+  name_ = std::move(block.name);
+  line_ = block.line;
   bound_ = true;
   if (NConstants* made = constants_.IfMade()) made->Attach(shared_from_this());
   return true;
@@ -45,12 +44,18 @@ void CEnum::CleanUp() {
   if (NConstants* made = constants_.IfMade()) made->CleanUp();
 }
 
-std::string CEnum::File() const { return file_ ? *file_ : std::string(); }
+std::string CEnum::Name() const { return std::string(block_scan::UnpackText(name_)); }
+
+std::string CEnum::File() const {
+  return file_ && name_ ? std::string(block_scan::UnpackText(file_->path)) : std::string();
+}
 
 std::shared_ptr<CClass> CEnum::Class() const {
-  auto owner = class_.lock();
+  auto owner = file_ ? file_->owner.lock() : nullptr;
   return owner && owner->Project() ? owner : nullptr;
 }
+
+std::string CConstant::File() const { return file_ ? std::string(block_scan::UnpackText(file_->path)) : std::string(); }
 
 std::shared_ptr<CEnum> CConstant::Enum() const {
   auto enumeration = enum_.lock();
@@ -129,23 +134,29 @@ void NEnums::LoadItems() {
   project->ScanBlocks(true, blocks);
   for (block_scan::Block& block : blocks) {
     auto enumeration = std::make_shared<CEnum>();
-    enumeration->Init(block.name, std::move(block.lines), std::move(block.file), block.line);
-    enumeration->class_ = block.owner;
+    enumeration->Init(block);
     Append(std::move(enumeration));
   }
 }
 
 // Numbers the constants as VB does (enum_value::NumberConstants); a value
 // that cannot be worked out gives 0, a warning, and the numbering goes on
-// from there.
+// from there. A block the scan kept no lines of is read again from the
+// class file.
 void NConstants::LoadItems() {
   std::shared_ptr<CEnum> enumeration = Parent();
   const auto owner = enumeration ? enumeration->Class() : nullptr;
   const auto project = owner ? owner->Project() : nullptr;
-  if (!project || !enumeration->Lines()) return;
+  if (!project) return;
+  const std::string_view name = block_scan::UnpackText(enumeration->name_);
+  std::optional<block_scan::ItemReading> reread;
+  const block_scan::ItemReading* read =
+      block_scan::KeptOrRead(enumeration->kept_.get(), reread, *owner, block_scan::kEnumKeywords, name,
+                             enumeration->line_, "the constants of enumeration");
+  if (!read) return;
   std::vector<std::string_view> lines;
   std::vector<int32_t> offsets;
-  enumeration->Lines()->ForEach([&](std::string_view line, int32_t offset) {
+  read->lines.ForEach([&](std::string_view line, int32_t offset) {
     lines.push_back(line);
     offsets.push_back(offset);
   });
@@ -161,7 +172,7 @@ void NConstants::LoadItems() {
     const auto& c = numbered[k];
     if (c.parts.has_value && !c.known)
       diagnostics.Warn(file, enumeration->line_ + offsets[k],
-                       "the value of " + Quote(c.parts.name) + " in enumeration " + Quote(enumeration->name_) +
+                       "the value of " + Quote(c.parts.name) + " in enumeration " + Quote(name) +
                            " cannot be worked out from " + Quote(c.parts.value_text) + "; it is written as 0");
     auto constant = std::make_shared<CConstant>();
     constant->Init(std::string(lines[k]), c.value, c.known);

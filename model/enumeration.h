@@ -17,7 +17,9 @@ class CProject;
 class NConstants;
 class NamedValues;
 namespace block_scan {
-class BlockLines;
+struct Block;
+struct BlockFile;
+struct ItemReading;
 }
 
 // A public enumeration ("Public Enum" ... "End Enum") of a class module.
@@ -27,15 +29,17 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   ~CEnum() override;
 
   // The constants; empty until Constants()->Refresh() reads the block's
-  // lines. The collection is made at the first call, so that an enumeration
-  // holds none until a walk reaches it. Not for several threads at once.
+  // lines (kept from the scan, or read from the class file again when the
+  // scan kept none: see block_scan::kKeptLinesBudget). The collection is
+  // made at the first call, so that an enumeration holds none until a walk
+  // reaches it. Not for several threads at once.
   std::shared_ptr<NConstants> Constants() const;
   // Lets go of the constants collection when nobody else holds it: it was
   // cleared, and one made again is the same to anyone who asks later. A
   // walk calls it after each enumeration, so that walked ones keep nothing.
   QUORVEX_HIDDEN void LetGoConstants() const;
   // The name from the "Public Enum" line.
-  std::string Name() const { return name_; }
+  std::string Name() const;
   // The class file that declares it and the 1-based line of its head.
   std::string File() const;
   int32_t Line() const { return line_; }
@@ -50,17 +54,16 @@ class QUORVEX_EXPORT CEnum : public CModelObject, public std::enable_shared_from
   friend class CProject;
   friend class NEnums;
   friend class NConstants;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                           std::shared_ptr<const std::string> file, int32_t line);
-  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
+  // Takes the block's name, file and items; false for a nameless block,
+  // which keeps no file or line and whose items have no parent.
+  QUORVEX_HIDDEN bool Init(block_scan::Block& block);
   // Ends the constants' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
   OnDemand<NConstants> constants_;
-  std::string name_;
-  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
-  std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
-  std::weak_ptr<CClass> class_;
+  std::shared_ptr<const block_scan::BlockFile> file_;    // its path and class, shared by the blocks of one file
+  std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
+  std::unique_ptr<const char[]> name_;                   // see block_scan::PackText
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the constants have it as their parent
 };
@@ -84,7 +87,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   // in a bound project.
   std::shared_ptr<CEnum> Enum() const;
   // The class file and the 1-based line of the constant.
-  std::string File() const { return file_ ? *file_ : std::string(); }
+  std::string File() const;
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -97,7 +100,7 @@ class QUORVEX_EXPORT CConstant : public CModelObject {
   std::string signature_;
   int32_t value_ = 0;
   std::weak_ptr<CEnum> enum_;
-  std::shared_ptr<const std::string> file_;  // its enumeration's
+  std::shared_ptr<const block_scan::BlockFile> file_;  // its enumeration's
   int32_t line_ = 0;
   bool value_known_ = true;
 };

@@ -79,8 +79,8 @@ void NamedValues::ReadModule(const ProjectModule& module, const std::string& pat
   ModuleSource lines;
   if (!lines.Load(path, context_.get())) return;
   block_scan::ScanModule(lines, path, block_scan::kEnumKeywords, true, [this, &path](block_scan::Block block) {
-    Unit unit{text::Fold(block.name), path, block.isPublic, {}, {}, {}};
-    block.lines->ForEach([&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
+    Unit unit{text::Fold(block_scan::UnpackText(block.name)), path, block.isPublic, {}, {}, {}};
+    block.items->lines.ForEach([&unit](std::string_view item, int32_t) { unit.lines.emplace_back(item); });
     units_.push_back(std::move(unit));
   });
   // Module-level Const lines; those inside a procedure are its own.

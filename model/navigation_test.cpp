@@ -149,6 +149,13 @@ TEST_F(Navigation, CleanUpEndsParentsAndRereadsButKeepsWhatWasRead) {
   EXPECT_EQ(move->Line(), 17);
   EXPECT_EQ(move->Signature(), "Sub Move(ByVal dx As Long, ByVal dy As Long)");
   EXPECT_EQ(element->Line(), 8);
+  // A structure's and an enumeration's own: their class file's record outlives the binding.
+  EXPECT_EQ(point->Name(), "Point");
+  EXPECT_EQ(point->File(), dir / "Shape.cls");
+  EXPECT_EQ(point->Line(), 7);
+  EXPECT_EQ(kind->Name(), "Kind");
+  EXPECT_EQ(kind->File(), dir / "Shape.cls");
+  EXPECT_EQ(element->File(), dir / "Shape.cls");
 
   EXPECT_FALSE(shape->Refresh());
   classes->Refresh();

@@ -30,7 +30,8 @@ CProject::CProject()
       structures_(std::make_shared<NStructures>()),
       enums_(std::make_shared<NEnums>()),
       sources_(std::make_unique<SourceCache>()),
-      held_(std::make_unique<Held>()) {}
+      held_(std::make_unique<Held>()),
+      lines_budget_(block_scan::kKeptLinesBudget) {}
 
 CProject::~CProject() = default;
 
@@ -72,8 +73,12 @@ void CProject::ScanBlocks(bool enums, std::vector<block_scan::Block>& out) {
   const int kind = enums ? 1 : 0;
   std::vector<std::vector<block_scan::Block>> found;
   if (!holding_) {
-    block_scan::ScanKinds(*classes_, {enums ? block_scan::kEnumKeywords : block_scan::kTypeKeywords}, found, 0);
+    // The other kind's blocks keep what they kept.
+    const size_t other = kept_lines_[1 - kind];
+    block_scan::ScanKinds(*classes_, {enums ? block_scan::kEnumKeywords : block_scan::kTypeKeywords}, found, 0,
+                          lines_budget_ > other ? lines_budget_ - other : 0);
     out = std::move(found[0]);
+    kept_lines_[kind] = block_scan::KeptBytes(out);
     return;
   }
   if (auto& parked = held_->kinds[kind]) {
@@ -81,7 +86,9 @@ void CProject::ScanBlocks(bool enums, std::vector<block_scan::Block>& out) {
     parked.reset();
     return;
   }
-  block_scan::ScanKinds(*classes_, {block_scan::kTypeKeywords, block_scan::kEnumKeywords}, found, threads_);
+  block_scan::ScanKinds(*classes_, {block_scan::kTypeKeywords, block_scan::kEnumKeywords}, found, threads_,
+                        lines_budget_);
+  for (size_t k = 0; k < 2; ++k) kept_lines_[k] = block_scan::KeptBytes(found[k]);
   out = std::move(found[static_cast<size_t>(kind)]);
   held_->kinds[1 - kind] = std::move(found[static_cast<size_t>(1 - kind)]);
 }

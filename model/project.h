@@ -110,6 +110,9 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // heads. While readings are held both kinds are found in one pass, and the
   // kind not asked for yet waits for its collection.
   QUORVEX_HIDDEN void ScanBlocks(bool enums, std::vector<block_scan::Block>& out);
+  // The bytes of item lines its blocks may keep from its scans (see
+  // block_scan::kKeptLinesBudget); tests set others.
+  QUORVEX_HIDDEN void SetKeptLinesBudget(size_t bytes) { lines_budget_ = bytes; }
   // The project file read (once while readings are held); nullptr, and
   // `why` says why, when it cannot be read.
   QUORVEX_HIDDEN std::shared_ptr<const ProjectFile> ReadProjectFile(std::string* why = nullptr) const;
@@ -140,6 +143,8 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   std::unique_ptr<SourceCache> sources_;
   struct Held;  // what is read once while readings are held
   std::unique_ptr<Held> held_;
+  size_t lines_budget_;
+  size_t kept_lines_[2] = {};  // types, enums: the bytes of item lines their blocks keep
 };
 
 }  // namespace quorvex

@@ -14,13 +14,12 @@ namespace quorvex {
 CStructure::CStructure() = default;
 CStructure::~CStructure() = default;
 
-bool CStructure::Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                      std::shared_ptr<const std::string> file, int32_t line) {
-  if (name.empty() || !lines) return false;
-  name_ = name;
-  lines_ = std::move(lines);
-  file_ = std::move(file);
-  line_ = line;
+bool CStructure::Init(block_scan::Block& block) {
+  file_ = std::move(block.file);
+  kept_ = std::move(block.items);
+  if (!block.name) return false;
+  name_ = std::move(block.name);
+  line_ = block.line;
   bound_ = true;
   if (NElements* made = elements_.IfMade()) made->Attach(shared_from_this());
   return true;
@@ -37,12 +36,18 @@ void CStructure::CleanUp() {
   if (NElements* made = elements_.IfMade()) made->CleanUp();
 }
 
-std::string CStructure::File() const { return file_ ? *file_ : std::string(); }
+std::string CStructure::Name() const { return std::string(block_scan::UnpackText(name_)); }
+
+std::string CStructure::File() const {
+  return file_ && name_ ? std::string(block_scan::UnpackText(file_->path)) : std::string();
+}
 
 std::shared_ptr<CClass> CStructure::Class() const {
-  auto owner = class_.lock();
+  auto owner = file_ ? file_->owner.lock() : nullptr;
   return owner && owner->Project() ? owner : nullptr;
 }
+
+std::string CElement::File() const { return file_ ? std::string(block_scan::UnpackText(file_->path)) : std::string(); }
 
 std::shared_ptr<CStructure> CElement::Structure() const {
   auto structure = structure_.lock();
@@ -114,22 +119,27 @@ void NStructures::LoadItems() {
   project->ScanBlocks(false, blocks);
   for (block_scan::Block& block : blocks) {
     auto structure = std::make_shared<CStructure>();
-    structure->Init(block.name, std::move(block.lines), std::move(block.file), block.line);
-    structure->def_types_ = std::move(block.defTypes);
-    structure->class_ = block.owner;
+    structure->Init(block);
     Append(std::move(structure));
   }
 }
 
 // Every line between the head and the end line that holds more than a
-// comment is an element: its text before the comment, trimmed.
+// comment is an element: its text before the comment, trimmed. A block the
+// scan kept no lines of is read again from the class file.
 void NElements::LoadItems() {
   std::shared_ptr<CStructure> structure = Parent();
-  if (!structure || !structure->Lines() || !structure->Class()) return;
-  structure->Lines()->ForEach([this, &structure](std::string_view line, int32_t offset) {
+  const auto owner = structure ? structure->Class() : nullptr;
+  if (!owner) return;
+  std::optional<block_scan::ItemReading> reread;
+  const block_scan::ItemReading* read =
+      block_scan::KeptOrRead(structure->kept_.get(), reread, *owner, block_scan::kTypeKeywords,
+                             block_scan::UnpackText(structure->name_), structure->line_, "the elements of structure");
+  if (!read) return;
+  read->lines.ForEach([this, &structure, read](std::string_view line, int32_t offset) {
     auto element = std::make_shared<CElement>();
     element->Init(std::string(line));
-    element->def_types_ = structure->def_types_;
+    element->def_types_ = read->defTypes;
     element->structure_ = structure;
     element->file_ = structure->file_;
     element->line_ = structure->line_ + offset;

@@ -17,7 +17,9 @@ namespace vb_types {
 class DefTypes;
 }
 namespace block_scan {
-class BlockLines;
+struct Block;
+struct BlockFile;
+struct ItemReading;
 }
 
 // A public user-defined type ("Public Type" ... "End Type") of a class module.
@@ -27,10 +29,12 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   ~CStructure() override;
 
   // The name from the "Public Type" line.
-  std::string Name() const { return name_; }
-  // The elements; empty until Elements()->Refresh() reads the block's lines.
-  // The collection is made at the first call, so that a structure holds
-  // none until a walk reaches it. Not for several threads at once.
+  std::string Name() const;
+  // The elements; empty until Elements()->Refresh() reads the block's lines
+  // (kept from the scan, or read from the class file again when the scan
+  // kept none: see block_scan::kKeptLinesBudget). The collection is made at
+  // the first call, so that a structure holds none until a walk reaches it.
+  // Not for several threads at once.
   std::shared_ptr<NElements> Elements() const;
   // Lets go of the elements collection when nobody else holds it: it was
   // cleared, and one made again is the same to anyone who asks later. A
@@ -50,18 +54,16 @@ class QUORVEX_EXPORT CStructure : public CModelObject, public std::enable_shared
   friend class CProject;
   friend class NStructures;
   friend class NElements;
-  QUORVEX_HIDDEN bool Init(const std::string& name, std::unique_ptr<const block_scan::BlockLines> lines,
-                           std::shared_ptr<const std::string> file, int32_t line);
-  QUORVEX_HIDDEN const block_scan::BlockLines* Lines() const { return lines_.get(); }
+  // Takes the block's name, file and items; false for a nameless block,
+  // which keeps no file or line and whose items have no parent.
+  QUORVEX_HIDDEN bool Init(block_scan::Block& block);
   // Ends the elements' link to it (see CProject::CleanUp).
   QUORVEX_HIDDEN void CleanUp();
 
   OnDemand<NElements> elements_;
-  std::string name_;
-  std::unique_ptr<const block_scan::BlockLines> lines_;  // its item lines
-  std::shared_ptr<const std::string> file_;              // shared by the blocks of one file
-  std::weak_ptr<CClass> class_;
-  std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
+  std::shared_ptr<const block_scan::BlockFile> file_;    // its path and class, shared by the blocks of one file
+  std::unique_ptr<const block_scan::ItemReading> kept_;  // nullptr: read from the file
+  std::unique_ptr<const char[]> name_;                   // see block_scan::PackText
   int32_t line_ = 0;
   bool bound_ = false;  // from a successful Init to CleanUp: the elements have it as their parent
 };
@@ -80,7 +82,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
   // a bound project.
   std::shared_ptr<CStructure> Structure() const;
   // The class file and the 1-based line of the element.
-  std::string File() const { return file_ ? *file_ : std::string(); }
+  std::string File() const;
   int32_t Line() const { return line_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
@@ -92,7 +94,7 @@ class QUORVEX_EXPORT CElement : public CModelObject {
 
   std::string signature_;
   std::weak_ptr<CStructure> structure_;
-  std::shared_ptr<const std::string> file_;  // its structure's
+  std::shared_ptr<const block_scan::BlockFile> file_;  // its structure's
   int32_t line_ = 0;
   std::shared_ptr<const vb_types::DefTypes> def_types_;  // of the declaring module
 };
@@ -104,7 +106,7 @@ class QUORVEX_EXPORT NStructures : public NCollection<CStructure, CProject> {
   bool HoldsReadings() const override;
 };
 
-// The elements of one structure, read from the lines it kept.
+// The elements of one structure, read from its block's lines.
 class QUORVEX_EXPORT NElements : public NCollection<CElement, CStructure> {
  protected:
   void LoadItems() override;

@@ -71,18 +71,53 @@ TEST(Structures, ElementTypesAsVBGivesThem) {
                                                          "Cells(3)|Cells|Integer(3)"}));
 }
 
-TEST(Structures, ElementsComeFromTheKeptLinesAndRefreshDoesNotDouble) {
+// Within the budget a structure keeps its lines from the scan: its elements
+// do not read the file again.
+TEST(Structures, ElementsComeFromTheKeptLinesWithinTheBudget) {
   Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long", "End Type"})}});
+  p.project->Structures()->Refresh();
+  auto point = p.project->Structures()->Item(1);
+  ASSERT_NE(point, nullptr);
+  std::filesystem::remove(p.dir / "C1.cls");
+  point->Elements()->Refresh();
+  point->Elements()->Refresh();
+  EXPECT_EQ(point->Elements()->Count(), 2);
+  EXPECT_TRUE(p.project->Warnings().empty());
+}
+
+// A structure found beyond the budget keeps no lines: its elements are read
+// from the class file as it is when they are refreshed, and a block no
+// longer where it was found gives none and a warning.
+TEST(Structures, BeyondTheBudgetElementsAreReadFromTheFileAsItIsAndRefreshDoesNotDouble) {
+  Project p({{"C1", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long", "End Type"})}});
+  p.project->SetKeptLinesBudget(0);
   auto structures = p.project->Structures();
   structures->Refresh();
   structures->Refresh();
   ASSERT_EQ(structures->Count(), 1);
   auto point = structures->Item(1);
   EXPECT_EQ(point->Elements()->Parent(), point);
+  point->Elements()->Refresh();
+  point->Elements()->Refresh();
+  EXPECT_EQ(point->Elements()->Count(), 2);
+  quorvex_test::WriteFile(p.dir / "C1.cls", ClassText("C1", {"Public Type Point", "  X As Long", "  Y As Long",
+                                                             "  Z As Long", "End Type"}));
+  point->Elements()->Refresh();
+  EXPECT_EQ(point->Elements()->Count(), 3);
+  EXPECT_TRUE(p.project->Warnings().empty());
+
+  quorvex_test::WriteFile(p.dir / "C1.cls",
+                          ClassText("C1", {"' moved down", "Public Type Point", "  X As Long", "End Type"}));
+  point->Elements()->Refresh();
+  EXPECT_EQ(point->Elements()->Count(), 0);
   std::filesystem::remove(p.dir / "C1.cls");
   point->Elements()->Refresh();
-  point->Elements()->Refresh();
-  EXPECT_EQ(point->Elements()->Count(), 2) << "elements are read from the block's lines, not the file";
+  EXPECT_EQ(point->Elements()->Count(), 0);
+  std::vector<std::string> warned;
+  for (const auto& w : p.project->Warnings()) warned.push_back(std::to_string(w.line) + ": " + w.text);
+  EXPECT_EQ(warned, (std::vector<std::string>{
+                        "8: the elements of structure \"Point\" are left out: the file no longer holds it at this line",
+                        "8: the elements of structure \"Point\" are left out: the file can no longer be read"}));
 }
 
 // Once past a structure the walk lets go of its elements' collection: one a
@@ -119,6 +154,9 @@ TEST(Structures, AnEmptyNameGivesAStructureWithoutElements) {
   ASSERT_EQ(p.project->Structures()->Count(), 1);
   auto nameless = p.project->Structures()->Item(1);
   EXPECT_EQ(nameless->Name(), "");
+  EXPECT_EQ(nameless->File(), "");
+  EXPECT_EQ(nameless->Line(), 0);
+  EXPECT_NE(nameless->Class(), nullptr);
   nameless->Elements()->Refresh();
   EXPECT_EQ(nameless->Elements()->Count(), 0);
   EXPECT_EQ(nameless->Elements()->Parent(), nullptr);

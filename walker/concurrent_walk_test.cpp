@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,11 @@ class Transcript : public CLibUser {
  public:
   std::string text;
   bool peek = false;  // each class also reads another class's file, out of the walk's order
+  std::optional<size_t> linesBudget;  // the bytes of item lines the project's blocks may keep
+
+  void StartProject(const std::shared_ptr<CProject>& p) override {
+    if (linesBudget) p->SetKeptLinesBudget(*linesBudget);
+  }
 
   bool StartClass(const std::shared_ptr<CClass>& c) override {
     text += c->Name() + "@" + std::to_string(c->Line()) + " " + c->Implements() + " '" + c->Comment() + "\n";
@@ -49,20 +56,32 @@ class Transcript : public CLibUser {
     text += "  " + p->Member()->Name() + ":" + p->Name() + "\n";
     return false;
   }
+  bool StartStructure(const std::shared_ptr<CStructure>& s) override {
+    text += s->Name() + "@" + s->File() + ":" + std::to_string(s->Line()) + "\n";
+    return false;
+  }
   bool Element(const std::shared_ptr<CElement>& e) override {
-    text += " " + e->Structure()->Name() + "." + e->Signature() + "@" + std::to_string(e->Line()) + "\n";
+    text += " " + e->Structure()->Name() + "." + e->Signature() + " " + e->TypeName() + "@" +
+            std::to_string(e->Line()) + "\n";
+    return false;
+  }
+  bool StartEnum(const std::shared_ptr<CEnum>& e) override {
+    text += e->Name() + "@" + e->File() + ":" + std::to_string(e->Line()) + "\n";
     return false;
   }
   bool Constant(const std::shared_ptr<CConstant>& c) override {
-    text += " " + c->Enum()->Name() + "." + c->Name() + "=" + std::to_string(c->Value()) + "\n";
+    text += " " + c->Enum()->Name() + "." + c->Name() + "=" + std::to_string(c->Value()) +
+            (c->ValueKnown() ? "" : "?") + "@" + std::to_string(c->Line()) + "\n";
     return false;
   }
 };
 
 // The transcript of one walk followed by its warnings.
-std::string WalkOnce(const std::string& projectFile, int jobs = 1, bool peek = false) {
+std::string WalkOnce(const std::string& projectFile, int jobs = 1, bool peek = false,
+                     std::optional<size_t> linesBudget = std::nullopt) {
   Transcript t;
   t.peek = peek;
+  t.linesBudget = linesBudget;
   CLibWalker walker;
   walker.SetJobs(jobs);
   walker.Create(t, projectFile, true, true, true);
@@ -136,6 +155,43 @@ TEST(ConcurrentWalk, ReadAheadWalksSeeWhatTheSerialWalkSees) {
       EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs), serial) << jobs << " jobs";
       EXPECT_EQ(WalkOnce(dir / "Many.vbp", jobs, true), peeking) << jobs << " jobs, peeking";
     }
+}
+
+// Blocks beyond the budget read their items from the class file again, and
+// which ones are beyond may depend on the threads: the walk must see the
+// same either way, conditional compilation, DefType ranges, values named
+// from other classes and warnings included.
+TEST(ConcurrentWalk, WalksSeeTheSameItemsWhateverTheBlocksKept) {
+  quorvex_test::TempDir dir;
+  const auto classText = [](const std::string& name, const std::string& body) {
+    return "VERSION 1.0 CLASS\r\nAttribute VB_Name = \"" + name + "\"\r\nAttribute VB_Exposed = True\r\n" + body;
+  };
+  quorvex_test::WriteFile(dir / "Shapes.cls",
+                          classText("Shapes",
+                                    "DefInt A-Z\r\nPublic Type Point\r\n  X\r\n  Y As Long ' note\r\n"
+                                    "#If Wide Then\r\n  Z As Double\r\n#Else\r\n  Z As Single\r\n#End If\r\n"
+                                    "End Type\r\nPublic Enum Side\r\n  Left = 2\r\n  Right\r\n"
+                                    "#If Wide Then\r\n  Up = Left * 8\r\n#End If\r\n  Down\r\nEnd Enum\r\n"));
+  quorvex_test::WriteFile(dir / "Odd.cls",
+                          classText("Odd",
+                                    "Public Enum Mixed\r\n  First = Right + 1\r\n  Lost = Nowhere\r\n"
+                                    "#If Broken And ( Then\r\n  Never = 1\r\n#End If\r\nEnd Enum\r\n"
+                                    "Public Type Empty\r\nEnd Type\r\nPublic Type Pair\r\n  A(1 To 2) As Byte\r\n"
+                                    "  B$\r\nEnd Type\r\n"));
+  quorvex_test::WriteFile(dir / "Plain.cls", classText("Plain", "Public Sub Run()\r\nEnd Sub\r\n"));
+  quorvex_test::WriteFile(dir / "Blocks.vbp",
+                          "Type=OleDll\r\nName=Lib\r\nClass=Shapes; Shapes.cls\r\n"
+                          "Class=Plain; Plain.cls\r\nClass=Odd; Odd.cls\r\nCondComp=\"Wide = 1\"\r\n");
+  const std::string all = WalkOnce(dir / "Blocks.vbp", 1, false, SIZE_MAX);
+  ASSERT_NE(all.find(" Point.Z As Double Double@"), std::string::npos) << all;
+  ASSERT_NE(all.find(" Point.X Integer@"), std::string::npos) << all;
+  ASSERT_NE(all.find(" Side.Up=16@"), std::string::npos) << all;
+  ASSERT_NE(all.find(" Mixed.First=4@"), std::string::npos) << all;
+  ASSERT_NE(all.find(" Mixed.Lost=0?@"), std::string::npos) << all;
+  ASSERT_NE(all.find("Empty@"), std::string::npos) << all;
+  ASSERT_NE(all.find("cannot be worked out"), std::string::npos) << all;
+  for (const size_t budget : {size_t{0}, size_t{100}, size_t{200}})
+    for (int jobs : {1, 3}) EXPECT_EQ(WalkOnce(dir / "Blocks.vbp", jobs, false, budget), all) << budget << ", " << jobs;
 }
 
 }  // namespace
