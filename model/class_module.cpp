@@ -52,9 +52,10 @@ bool CClass::Init(std::shared_ptr<const Shared> shared, uint32_t module) {
   const bool named = line.kind == ProjectModule::Kind::Class;
   const std::string path = shared_->file->PathOf(module);
   const std::string stem = named ? std::string() : FileStem(path);
-  if (path.empty() || (named ? line.name.empty() : stem.empty())) return false;
+  const std::string_view name = shared_->file->NameOf(module);
+  if (path.empty() || (named ? name.empty() : stem.empty())) return false;
   if (named)
-    name_ = line.name;
+    name_ = name;
   else
     Rename(stem);
   module_ = module;
@@ -269,7 +270,7 @@ void NClasses::LoadItems() {
     auto [first, added] = named.emplace(projectFile.PathOf(place), module.line);
     if (!added)
       diagnostics.Warn(project->File(), module.line,
-                       "class file " + Quote(module.written) + " is named again (first on line " +
+                       "class file " + Quote(projectFile.WrittenOf(place)) + " is named again (first on line " +
                            std::to_string(first->second) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->kind_ = module.kind;

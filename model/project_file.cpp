@@ -20,10 +20,15 @@ constexpr std::array<std::pair<std::string_view, Kind>, 5> kModuleKeys{{
     {"UserDocument=", Kind::UserDocument},
 }};
 
+// The views of one module line's texts into the lines read, until they are kept.
+struct LineTexts {
+  std::string_view name, written;
+};
+
 // "Name; File" for classes and standard modules (false without ";"), a
 // file alone for the others (false when empty). The name and the file are
 // views into `body`.
-bool ReadModuleLine(std::string_view body, Kind kind, ProjectModule& m) {
+bool ReadModuleLine(std::string_view body, Kind kind, LineTexts& m) {
   const bool named = kind == Kind::Class || kind == Kind::Module;
   if (named) {
     size_t semicolon = body.find(';');
@@ -33,13 +38,6 @@ bool ReadModuleLine(std::string_view body, Kind kind, ProjectModule& m) {
   }
   m.written = text::Trim(body.substr(0, body.find(';')));
   return named || !m.written.empty();
-}
-
-// Appends `piece` to `texts`, whose room was reserved for it, and views it there.
-std::string_view KeepIn(std::string& texts, std::string_view piece) {
-  const size_t at = texts.size();
-  texts += piece;
-  return std::string_view(texts).substr(at, piece.size());
 }
 
 }  // namespace
@@ -67,10 +65,12 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   texts_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
-  // The modules are read first, so that texts_ is sized once: a string
-  // grown by doubling keeps up to half again as much room.
-  size_t textSize = 0;
+  // The modules are read first, so that modules_ and texts_ are sized once:
+  // grown by doubling they keep up to half again as much room.
+  std::vector<ProjectModule> found;
+  std::vector<LineTexts> texts;    // of `found`, into `lines`
   std::vector<std::string> apart;  // the paths not joined, in module order
+  size_t textSize = 0;
   std::array<bool, kModuleKeys.size()> kept{};
   folder_ = PathTools::FolderOf(path);
   for (size_t i = 0; i < lines.Count(); ++i) {
@@ -81,37 +81,61 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     if (key < 0) continue;
     kept[static_cast<size_t>(key)] = true;
     const auto& [keyText, kind] = kModuleKeys[static_cast<size_t>(key)];
+    LineTexts t;
+    if (!ReadModuleLine(line.substr(keyText.size()), kind, t)) continue;
     ProjectModule m;
     m.kind = kind;
     m.line = static_cast<int32_t>(i + 1);
-    if (ReadModuleLine(line.substr(keyText.size()), kind, m)) {
-      const std::string written(m.written);
-      if (std::string resolved = PathTools::ResolvePath(written, folder_);
-          resolved != PathTools::CombinePath(folder_, written)) {
-        m.joined = false;
-        textSize += resolved.size();
-        apart.push_back(std::move(resolved));
-      }
-      textSize += m.name.size() + m.written.size();
-      modules_.push_back(m);  // its views are into `lines` until moved below
+    const std::string written(t.written);
+    if (std::string resolved = PathTools::ResolvePath(written, folder_);
+        resolved != PathTools::CombinePath(folder_, written)) {
+      m.pathCode = static_cast<uint32_t>(resolved.size() + 1);
+      textSize += resolved.size();
+      apart.push_back(std::move(resolved));
     }
+    textSize += t.name.size() + t.written.size();
+    found.push_back(m);
+    texts.push_back(t);
   }
-  modules_.shrink_to_fit();
   lines_.shrink_to_fit();
+  // The places are 32-bit.
+  if (textSize > UINT32_MAX) {
+    if (why) *why = "is too large";
+    lines_.clear();
+    return false;
+  }
+  modules_.reserve(found.size());
   texts_.reserve(textSize);
   size_t nextApart = 0;
-  for (ProjectModule& m : modules_) {
-    m.name = KeepIn(texts_, m.name);
-    m.written = KeepIn(texts_, m.written);
-    if (!m.joined) m.path = KeepIn(texts_, apart[nextApart++]);
+  for (size_t k = 0; k < found.size(); ++k) {
+    ProjectModule& m = modules_.emplace_back(found[k]);
+    m.at = static_cast<uint32_t>(texts_.size());
+    m.nameSize = static_cast<uint32_t>(texts[k].name.size());
+    m.writtenSize = static_cast<uint32_t>(texts[k].written.size());
+    texts_ += texts[k].name;
+    texts_ += texts[k].written;
+    if (m.pathCode != 0) texts_ += apart[nextApart++];
   }
   return true;
+}
+
+std::string_view ProjectFile::TextOf(size_t module, int piece) const {
+  if (module >= modules_.size()) return {};
+  const ProjectModule& m = modules_[module];
+  const std::string_view all(texts_);
+  switch (piece) {
+    case 0: return all.substr(m.at, m.nameSize);
+    case 1: return all.substr(m.at + m.nameSize, m.writtenSize);
+    default:
+      return m.pathCode == 0 ? std::string_view() : all.substr(m.at + m.nameSize + m.writtenSize, m.pathCode - 1);
+  }
 }
 
 std::string ProjectFile::PathOf(size_t module) const {
   if (module >= modules_.size()) return {};
   const ProjectModule& m = modules_[module];
-  return m.joined ? PathTools::CombinePath(folder_, std::string(m.written)) : std::string(m.path);
+  return m.pathCode == 0 ? PathTools::CombinePath(folder_, std::string(WrittenOf(module)))
+                         : std::string(TextOf(module, 2));
 }
 
 std::optional<std::string> ProjectFile::Value(std::string_view key) const {

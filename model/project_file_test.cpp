@@ -29,9 +29,11 @@ TEST(ProjectFile, ValuesAndModulesOfOneReading) {
   ProjectFile file;
   ASSERT_TRUE(file.Load(dir / "P.vbp"));
   std::vector<std::string> modules;
-  for (const ProjectModule& m : file.Modules())
-    modules.push_back(std::string(KindName(m.kind)) + ":" + std::string(m.name) + ":" + std::string(m.written) + ":" +
-                      std::to_string(m.line));
+  for (size_t k = 0; k < file.Modules().size(); ++k) {
+    const ProjectModule& m = file.Modules()[k];
+    modules.push_back(std::string(KindName(m.kind)) + ":" + std::string(file.NameOf(k)) + ":" +
+                      std::string(file.WrittenOf(k)) + ":" + std::to_string(m.line));
+  }
   EXPECT_EQ(modules, (std::vector<std::string>{"Class:CA:CA.cls:2", "Module:MA:MA.bas:3", "Class:CB:CB.cls:4",
                                                "UserControl::Ctl.ctl:5"}));
   const std::vector<std::pair<std::string, std::optional<std::string>>> values = {
@@ -58,7 +60,7 @@ TEST(ProjectFile, ModulePathsAsResolved) {
   const std::string folder = dir.str();
   ASSERT_EQ(file.Modules().size(), 4u);
   for (size_t m = 0; m < 3; ++m)
-    EXPECT_EQ(file.PathOf(m), PathTools::ResolvePath(std::string(file.Modules()[m].written), folder)) << m;
+    EXPECT_EQ(file.PathOf(m), PathTools::ResolvePath(std::string(file.WrittenOf(m)), folder)) << m;
   EXPECT_EQ(file.PathOf(3), "");
   EXPECT_EQ(file.PathOf(4), "");
 }
