@@ -180,6 +180,16 @@ TEST(Classes, DescriptionFromTheHeader) {
   WriteFile(dir / "CA.cls", "Attribute VB_Exposed = True\r\n");
   cls->Refresh();
   EXPECT_EQ(cls->Description(), "A \"circle\" = round");  // kept when the line is gone
+  WriteFile(dir / "CA.cls", "Attribute VB_Description = \"New\"\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "New");
+  WriteFile(dir / "CA.cls", "Attribute VB_Description = \"\"\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "");
+  WriteFile(dir / "CA.cls",
+            "Attribute VB_Exposed = True\r\nAttribute VB_Description = \"A \"\"circle\"\" = round\"\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "A \"circle\" = round");
   std::filesystem::remove(dir / "CA.cls");
   cls->Refresh();
   EXPECT_EQ(cls->Instancing(), clsPrivate);
@@ -188,6 +198,32 @@ TEST(Classes, DescriptionFromTheHeader) {
   EXPECT_EQ(cls->GetPropertyText("Name"), "CA");
   EXPECT_EQ(cls->GetPropertyText("File"), dir / "CA.cls");
   EXPECT_TRUE(std::holds_alternative<PropertyObject>(cls->GetProperty("members")));
+}
+
+// What a class shares with the other classes of its reading (its name and
+// path in the project file, its description) stays with it when the client
+// keeps it alone.
+TEST(Classes, AClassKeptAloneKeepsWhatItRead) {
+  TempDir dir;
+  WriteFile(dir / "CA.cls", "Attribute VB_Name = \"CA\"\r\nAttribute VB_Description = \"Round\"\r\n");
+  WriteFile(dir / "Ctl.ctl",
+            "VERSION 5.00\r\nBegin VB.UserControl Ctl\r\nEnd\r\nAttribute VB_Name = \"Knob\"\r\n"
+            "Attribute VB_Description = \"Turns\"\r\nImplements IKnob\r\n");
+  std::vector<std::shared_ptr<CClass>> kept;
+  {
+    Loaded loaded;
+    Load(loaded, dir, "Name=\"Lib\"\r\nClass=CA; CA.cls\r\nUserControl=Ctl.ctl\r\n");
+    for (const auto& c : *loaded.classes) {
+      c->Refresh();
+      kept.push_back(c);
+    }
+  }
+  std::vector<std::string> found;
+  for (const auto& c : kept)
+    found.push_back(c->Name() + "|" + c->Kind() + "|" + c->Description() + "|" + c->ProgID() + "|" + c->File() + "|" +
+                    c->Implements());
+  EXPECT_EQ(found, (std::vector<std::string>{"CA|Class|Round|Lib.CA|" + (dir / "CA.cls") + "|",
+                                             "Knob|UserControl|Turns|Lib.Knob|" + (dir / "Ctl.ctl") + "|IKnob"}));
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     texts.push_back(t);
   }
   lines_.shrink_to_fit();
-  // The places are 32-bit.
-  if (textSize > UINT32_MAX) {
+  // The places are 32-bit, and so are the modules' numbers, with a few
+  // left over to tell that a class has none.
+  if (textSize > UINT32_MAX || found.size() > UINT32_MAX - 8) {
     if (why) *why = "is too large";
     lines_.clear();
     return false;
