@@ -85,7 +85,8 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     if (!ReadModuleLine(line.substr(keyText.size()), kind, t)) continue;
     ProjectModule m;
     m.kind = kind;
-    m.line = static_cast<int32_t>(i + 1);
+    m.line = static_cast<uint32_t>(i + 1) & INT32_MAX;
+    m.afterName = !t.name.empty() && t.written.substr(0, t.name.size()) == t.name;
     const std::string written(t.written);
     if (std::string resolved = PathTools::ResolvePath(written, folder_);
         resolved != PathTools::CombinePath(folder_, written)) {
@@ -93,7 +94,7 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
       textSize += resolved.size();
       apart.push_back(std::move(resolved));
     }
-    textSize += t.name.size() + t.written.size();
+    textSize += t.name.size() + t.written.size() - (m.afterName ? t.name.size() : 0);
     found.push_back(m);
     texts.push_back(t);
   }
@@ -114,7 +115,7 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     m.nameSize = static_cast<uint32_t>(texts[k].name.size());
     m.writtenSize = static_cast<uint32_t>(texts[k].written.size());
     texts_ += texts[k].name;
-    texts_ += texts[k].written;
+    texts_ += texts[k].written.substr(m.afterName ? m.nameSize : 0);
     if (m.pathCode != 0) texts_ += apart[nextApart++];
   }
   return true;
@@ -126,9 +127,10 @@ std::string_view ProjectFile::TextOf(size_t module, int piece) const {
   const std::string_view all(texts_);
   switch (piece) {
     case 0: return all.substr(m.at, m.nameSize);
-    case 1: return all.substr(m.at + m.nameSize, m.writtenSize);
+    case 1: return all.substr(m.afterName ? m.at : m.at + m.nameSize, m.writtenSize);
     default:
-      return m.pathCode == 0 ? std::string_view() : all.substr(m.at + m.nameSize + m.writtenSize, m.pathCode - 1);
+      if (m.pathCode == 0) return {};
+      return all.substr((m.afterName ? m.at : m.at + m.nameSize) + m.writtenSize, m.pathCode - 1);
   }
 }
 

@@ -25,8 +25,13 @@ struct ProjectModule {
   // 0: the path is the project's folder joined with the file as written,
   // made when asked for; else one more than the size of the path kept.
   uint32_t pathCode = 0;
-  int32_t line = 0;  // 1-based
+  uint32_t line : 31;  // 1-based
+  // The file as written begins with the name (as "Class=Shape; Shape.cls"
+  // mostly does), which is then kept once: the file's text begins at `at`.
+  uint32_t afterName : 1;
   Kind kind = Kind::Class;
+
+  ProjectModule() : line(0), afterName(0) {}
 };
 
 // The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
