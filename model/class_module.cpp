@@ -321,7 +321,7 @@ void NClasses::LoadItems() {
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");
   // The walk refreshes the classes in this order: their heads are read ahead.
-  if (project->HoldsReadings()) project->ReadHeadsAhead({begin(), end()});
+  if (project->HoldsReadings()) project->ReadHeadsAhead(Snapshot());
 }
 
 }  // namespace quorvex
