@@ -57,6 +57,12 @@ int ModuleKeyOf(std::string_view line) {
   return -1;
 }
 
+// The texts of the module line `line` (one ModuleKeyOf found), as views into it.
+bool ReadModuleLineOf(std::string_view line, int key, LineTexts& t) {
+  const auto& [keyText, kind] = kModuleKeys[static_cast<size_t>(key)];
+  return ReadModuleLine(line.substr(keyText.size()), kind, t);
+}
+
 }  // namespace
 
 bool ProjectFile::Load(const std::string& path, std::string* why) {
@@ -65,10 +71,13 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   texts_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
-  // The modules are read first, so that modules_ and texts_ are sized once:
-  // grown by doubling they keep up to half again as much room.
-  std::vector<ProjectModule> found;
-  std::vector<LineTexts> texts;    // of `found`, into `lines`
+  // The module lines are counted before modules_ is made and measured
+  // before texts_ is, so that each is sized once: grown by doubling they
+  // keep up to half again as much room. Their texts are then read again
+  // from the lines.
+  size_t moduleLines = 0;
+  for (size_t i = 0; i < lines.Count(); ++i) moduleLines += ModuleKeyOf(lines[i]) >= 0 ? 1 : 0;
+  modules_.reserve(moduleLines);
   std::vector<std::string> apart;  // the paths not joined, in module order
   size_t textSize = 0;
   std::array<bool, kModuleKeys.size()> kept{};
@@ -80,11 +89,10 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     if (key < 0 || !kept[static_cast<size_t>(key)]) lines_.emplace_back(line);
     if (key < 0) continue;
     kept[static_cast<size_t>(key)] = true;
-    const auto& [keyText, kind] = kModuleKeys[static_cast<size_t>(key)];
     LineTexts t;
-    if (!ReadModuleLine(line.substr(keyText.size()), kind, t)) continue;
+    if (!ReadModuleLineOf(line, key, t)) continue;
     ProjectModule m;
-    m.kind = kind;
+    m.kind = kModuleKeys[static_cast<size_t>(key)].second;
     m.line = static_cast<uint32_t>(i + 1) & INT32_MAX;
     m.afterName = !t.name.empty() && t.written.substr(0, t.name.size()) == t.name;
     const std::string written(t.written);
@@ -95,27 +103,29 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
       apart.push_back(std::move(resolved));
     }
     textSize += t.name.size() + t.written.size() - (m.afterName ? t.name.size() : 0);
-    found.push_back(m);
-    texts.push_back(t);
+    modules_.push_back(m);
   }
   lines_.shrink_to_fit();
+  modules_.shrink_to_fit();  // when a module line named no module
   // The places are 32-bit, and so are the modules' numbers, with a few
-  // left over to tell that a class has none.
-  if (textSize > UINT32_MAX || found.size() > UINT32_MAX - 8) {
+  // left over to tell that a class has none, and the lines.
+  if (textSize > UINT32_MAX || modules_.size() > UINT32_MAX - 8 || lines.Count() > INT32_MAX) {
     if (why) *why = "is too large";
     lines_.clear();
+    modules_.clear();
     return false;
   }
-  modules_.reserve(found.size());
   texts_.reserve(textSize);
   size_t nextApart = 0;
-  for (size_t k = 0; k < found.size(); ++k) {
-    ProjectModule& m = modules_.emplace_back(found[k]);
+  for (ProjectModule& m : modules_) {
+    const std::string_view line = lines[m.line - 1];
+    LineTexts t;
+    ReadModuleLineOf(line, ModuleKeyOf(line), t);
     m.at = static_cast<uint32_t>(texts_.size());
-    m.nameSize = static_cast<uint32_t>(texts[k].name.size());
-    m.writtenSize = static_cast<uint32_t>(texts[k].written.size());
-    texts_ += texts[k].name;
-    texts_ += texts[k].written.substr(m.afterName ? m.nameSize : 0);
+    m.nameSize = static_cast<uint32_t>(t.name.size());
+    m.writtenSize = static_cast<uint32_t>(t.written.size());
+    texts_ += t.name;
+    texts_ += t.written.substr(m.afterName ? m.nameSize : 0);
     if (m.pathCode != 0) texts_ += apart[nextApart++];
   }
   return true;
