@@ -1,9 +1,9 @@
 #include "model/class_module.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
-#include <unordered_map>
 
 #include "components/decoding.h"
 #include "components/path_tools.h"
@@ -279,6 +279,45 @@ PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProp
 
 const PropertyTable* CClass::Properties() const { return TableOf(kClassProperties); }
 
+namespace {
+
+struct NamedAgain {
+  uint32_t module;
+  int32_t firstLine;  // of the first module that names its file
+};
+
+// The class modules whose file (resolved) an earlier one names, in module
+// order. Found by sorting the paths' hashes, so that no path is kept: a
+// map of 50,000 paths would leave as many holes in the heap.
+std::vector<NamedAgain> FilesNamedAgain(const ProjectFile& file) {
+  const auto& modules = file.Modules();
+  std::vector<std::pair<size_t, uint32_t>> keys;  // the path's hash, the module
+  keys.reserve(modules.size());
+  for (uint32_t place = 0; place < modules.size(); ++place)
+    if (modules[place].kind != ProjectModule::Kind::Module)
+      keys.emplace_back(std::hash<std::string>{}(file.PathOf(place)), place);
+  std::sort(keys.begin(), keys.end());
+  std::vector<NamedAgain> again;
+  for (size_t run = 0, end = 0; run < keys.size(); run = end) {
+    for (end = run + 1; end < keys.size() && keys[end].first == keys[run].first;) ++end;
+    if (end - run == 1) continue;
+    // The same hash: the paths tell whether it is the same file, each against the first of its kind.
+    std::vector<std::pair<std::string, uint32_t>> paths;
+    for (size_t k = run; k < end; ++k) {
+      std::string path = file.PathOf(keys[k].second);
+      auto first = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == path; });
+      if (first != paths.end())
+        again.push_back({keys[k].second, static_cast<int32_t>(modules[first->second].line)});
+      else
+        paths.emplace_back(std::move(path), keys[k].second);
+    }
+  }
+  std::sort(again.begin(), again.end(), [](const NamedAgain& a, const NamedAgain& b) { return a.module < b.module; });
+  return again;
+}
+
+}  // namespace
+
 // One class per "Class=<name>; <file>" line of the project file and one per
 // "UserControl=", "PropertyPage=" and "UserDocument=" line, in file order;
 // a class line without ";" names no file and is passed over.
@@ -304,17 +343,16 @@ void NClasses::LoadItems() {
   shared->library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
   shared->compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
   shared->diagnostics = project->DiagnosticsSink();
-  std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
+  const std::vector<NamedAgain> again = FilesNamedAgain(projectFile);
+  auto nextAgain = again.begin();
   const auto& modules = projectFile.Modules();
-  named.reserve(modules.size());
   for (uint32_t place = 0; place < modules.size(); ++place) {
     const ProjectModule& module = modules[place];
     if (module.kind == ProjectModule::Kind::Module) continue;
-    auto [first, added] = named.emplace(projectFile.PathOf(place), module.line);
-    if (!added)
+    if (nextAgain != again.end() && nextAgain->module == place)
       diagnostics.Warn(project->File(), module.line,
                        "class file " + Quote(projectFile.WrittenOf(place)) + " is named again (first on line " +
-                           std::to_string(first->second) + "); it is documented once more");
+                           std::to_string((nextAgain++)->firstLine) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
     item->Init(shared.get(), place);
     Append(std::move(item));

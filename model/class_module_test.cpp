@@ -200,6 +200,31 @@ TEST(Classes, DescriptionFromTheHeader) {
   EXPECT_TRUE(std::holds_alternative<PropertyObject>(cls->GetProperty("members")));
 }
 
+// A file named again is documented again, with a warning at each line
+// that names it once more, pointing to the first (the path as resolved,
+// letter case found on disk; standard modules are no classes).
+TEST(Classes, AFileNamedAgainIsWarnedAboutAtEachRepeat) {
+  TempDir dir;
+  WriteFile(dir / "CA.cls", "");
+  WriteFile(dir / "CB.cls", "");
+  Loaded loaded;
+  Load(loaded, dir,
+       "Class=CA; CA.cls\r\n"
+       "Class=CB; CB.cls\r\n"
+       "Class=CA2; ca.cls\r\n"
+       "Module=M; CA.cls\r\n"
+       "Class=CB2; CB.cls\r\n"
+       "Class=CA3; CA.cls\r\n");
+  EXPECT_EQ(loaded.classes->Count(), 5);
+  std::vector<std::string> warnings;
+  for (const auto& w : loaded.project->Warnings()) warnings.push_back(std::to_string(w.line) + ": " + w.text);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "3: class file \"ca.cls\" is named again (first on line 1); it is documented once more",
+                          "5: class file \"CB.cls\" is named again (first on line 2); it is documented once more",
+                          "6: class file \"CA.cls\" is named again (first on line 1); it is documented once more",
+                      }));
+}
+
 // What a class shares with the other classes of its reading (its name and
 // path in the project file, its description) stays with it when the client
 // keeps it alone.
