@@ -71,6 +71,10 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   texts_.clear();
   decoding::TextLines lines;
   if (!lines.Load(path, why)) return false;
+  if (lines.Count() > ProjectModule::kMaxLine) {
+    if (why) *why = "is too large";
+    return false;
+  }
   // The module lines are counted before modules_ is made and measured
   // before texts_ is, so that each is sized once: grown by doubling they
   // keep up to half again as much room. Their texts are then read again
@@ -93,7 +97,7 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
     if (!ReadModuleLineOf(line, key, t)) continue;
     ProjectModule m;
     m.kind = kModuleKeys[static_cast<size_t>(key)].second;
-    m.line = static_cast<uint32_t>(i + 1) & INT32_MAX;
+    m.line = static_cast<uint32_t>(i + 1);
     m.afterName = !t.name.empty() && t.written.substr(0, t.name.size()) == t.name;
     const std::string written(t.written);
     if (std::string resolved = PathTools::ResolvePath(written, folder_);
@@ -108,8 +112,8 @@ bool ProjectFile::Load(const std::string& path, std::string* why) {
   lines_.shrink_to_fit();
   modules_.shrink_to_fit();  // when a module line named no module
   // The places are 32-bit, and so are the modules' numbers, with a few
-  // left over to tell that a class has none, and the lines.
-  if (textSize > UINT32_MAX || modules_.size() > UINT32_MAX - 8 || lines.Count() > INT32_MAX) {
+  // left over to tell that a class has none.
+  if (textSize > UINT32_MAX || modules_.size() > UINT32_MAX - 8) {
     if (why) *why = "is too large";
     lines_.clear();
     modules_.clear();

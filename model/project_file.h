@@ -25,13 +25,16 @@ struct ProjectModule {
   // 0: the path is the project's folder joined with the file as written,
   // made when asked for; else one more than the size of the path kept.
   uint32_t pathCode = 0;
-  uint32_t line : 31;  // 1-based
+  // The line, the flag and the kind share a word (compilers that pack
+  // bit-fields of two types together make the module 20 bytes).
+  static constexpr uint32_t kMaxLine = (1u << 27) - 1;
+  uint32_t line : 27;  // 1-based
   // The file as written begins with the name (as "Class=Shape; Shape.cls"
   // mostly does), which is then kept once: the file's text begins at `at`.
   uint32_t afterName : 1;
-  Kind kind = Kind::Class;
+  Kind kind : 4;
 
-  ProjectModule() : line(0), afterName(0) {}
+  ProjectModule() : line(0), afterName(0), kind(Kind::Class) {}
 };
 
 // The keyword of a kind as VB writes it in the project file, e.g. "UserControl".
