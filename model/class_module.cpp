@@ -1,8 +1,9 @@
 #include "model/class_module.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
-#include <unordered_map>
 
 #include "components/decoding.h"
 #include "components/path_tools.h"
@@ -17,6 +18,7 @@
 #include "model/project_file.h"
 #include "model/property_table.h"
 #include "model/source_cache.h"
+#include "model/text_shelf.h"
 
 namespace quorvex {
 
@@ -26,9 +28,21 @@ struct CClass::Shared {
   std::string library;  // the project's Name= value
   std::shared_ptr<const CompileContext> compile;
   std::shared_ptr<Diagnostics> diagnostics;
+  // Written by ReadHeader alone, which runs on the reader's thread.
+  TextShelf descriptions;
+  std::atomic<uint32_t> holders{0};
 };
 
-CClass::CClass() = default;
+void CClass::Release::operator()(Shared* shared) const {
+  if (shared && shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared;
+}
+
+CClass::SharedHold CClass::Hold(Shared* shared) {
+  if (shared) shared->holders.fetch_add(1, std::memory_order_relaxed);
+  return SharedHold(shared);
+}
+
+CClass::CClass() : header_hold_(0), instancing_(0), body_read_(0) {}
 
 CClass::~CClass() = default;
 
@@ -44,36 +58,46 @@ std::string FileStem(std::string_view path) {
 
 }  // namespace
 
-bool CClass::Init(std::shared_ptr<const Shared> shared, uint32_t module) {
-  shared_ = std::move(shared);
-  module_ = kNoModule;
+bool CClass::Init(Shared* shared, uint32_t module) {
+  shared_ = Hold(shared);
   if (!shared_ || module >= shared_->file->Modules().size()) return false;
-  const ProjectModule& line = shared_->file->Modules()[module];
-  const bool named = line.kind == ProjectModule::Kind::Class;
+  const ModuleKind kind = shared_->file->Modules()[module].kind;
+  module_ = kNoModule + static_cast<uint32_t>(kind);  // its kind, until its file is known
+  const bool named = kind == ProjectModule::Kind::Class;
   const std::string path = shared_->file->PathOf(module);
   const std::string stem = named ? std::string() : FileStem(path);
-  if (path.empty() || (named ? line.name.empty() : stem.empty())) return false;
-  if (named)
-    name_ = line.name;
-  else
-    Rename(stem);
+  if (path.empty() || (named ? shared_->file->NameOf(module).empty() : stem.empty())) return false;
+  if (!named) Rename(stem);
   module_ = module;
   return true;
 }
 
 void CClass::Rename(std::string_view name) {
-  own_name_ = std::make_unique<const std::string>(name);
-  name_ = *own_name_;
+  if (!extra_) extra_ = std::make_unique<Extra>();
+  extra_->name = name;
+}
+
+std::string CClass::Name() const {
+  if (extra_ && !extra_->name.empty()) return extra_->name;
+  return HasModule() ? std::string(shared_->file->NameOf(module_)) : std::string();
+}
+
+ModuleKind CClass::KindOf() const {
+  return HasModule() ? shared_->file->Modules()[module_].kind : static_cast<ModuleKind>(module_ - kNoModule);
+}
+
+std::string CClass::Description() const {
+  return shared_ ? std::string(shared_->descriptions.At(description_)) : std::string();
 }
 
 std::shared_ptr<NMembers> CClass::Members() const {
   // A class not held by a shared_ptr, or one without a file, keeps members without an owner.
-  return members_.Get(module_ != kNoModule ? std::const_pointer_cast<CClass>(weak_from_this().lock()) : nullptr);
+  return members_.Get(HasModule() ? std::const_pointer_cast<CClass>(weak_from_this().lock()) : nullptr);
 }
 
 void CClass::LetGoMembers() const { members_.LetGo(); }
 
-std::string CClass::File() const { return module_ != kNoModule ? shared_->file->PathOf(module_) : std::string(); }
+std::string CClass::File() const { return HasModule() ? shared_->file->PathOf(module_) : std::string(); }
 
 const std::shared_ptr<const CompileContext>& CClass::Compile() const {
   static const std::shared_ptr<const CompileContext> none;
@@ -91,8 +115,9 @@ std::shared_ptr<CProject> CClass::Project() const {
 bool CClass::Refresh() {
   auto project = Project();
   if (!project) return false;
-  if (project->HoldsReadings() && header_hold_ == project->HoldNumber()) return true;
-  header_hold_ = project->HoldsReadings() ? project->HoldNumber() : 0;
+  const uint64_t hold = project->HoldsReadings() ? project->HoldNumber() : 0;
+  if (hold != 0 && header_hold_ == hold) return true;
+  header_hold_ = hold < (1u << 24) ? static_cast<uint32_t>(hold) : 0;
   body_read_ = false;
   try {
     ReadHeader();
@@ -106,18 +131,18 @@ std::string CClass::ProjectFileName() const {
   return project ? project->File() : std::string();
 }
 
-std::string CClass::Kind() const { return std::string(KindName(kind_)); }
+std::string CClass::Kind() const { return std::string(KindName(KindOf())); }
 
 std::string CClass::ProgID() const { return (shared_ ? shared_->library : std::string()) + "." + Name(); }
 
 std::string CClass::Implements() const {
   ReadBody();
-  return body_ ? body_->implements : std::string();
+  return extra_ ? extra_->implements : std::string();
 }
 
 std::string CClass::Comment() const {
   ReadBody();
-  return body_ ? body_->comment : std::string();
+  return extra_ ? extra_->comment : std::string();
 }
 
 std::shared_ptr<const ModuleSource> CClass::Source() const {
@@ -129,7 +154,6 @@ std::shared_ptr<const ModuleSource> CClass::Source() const {
 void CClass::ReadBody() const {
   if (body_read_) return;
   body_read_ = true;
-  body_.reset();
   std::string implements, comment;
   try {
     const auto source = Source();
@@ -144,7 +168,16 @@ void CClass::ReadBody() const {
   } catch (...) {
     // What was read stays; a file that cannot be read was warned about by ReadHeader.
   }
-  if (!implements.empty() || !comment.empty()) body_.reset(new Body{std::move(implements), std::move(comment)});
+  if (!implements.empty() || !comment.empty()) {
+    if (!extra_) extra_ = std::make_unique<Extra>();
+  } else if (extra_ && extra_->name.empty()) {
+    extra_.reset();
+    return;
+  }
+  if (extra_) {
+    extra_->implements = std::move(implements);
+    extra_->comment = std::move(comment);
+  }
 }
 
 void CClass::ReadBodyOf(const ModuleSource& lines, std::string& implements, std::string& comment) {
@@ -181,9 +214,22 @@ HeadReading CClass::ReadHead() const {
   decoding::TextLines lines;
   // A form description has no bound on its length, so such a file is read whole.
   const std::string file = File();
-  read.ok = kind_ == ProjectModule::Kind::Class ? lines.LoadHead(file, 20, &read.why) : lines.Load(file, &read.why);
+  read.ok = KindOf() == ProjectModule::Kind::Class ? lines.LoadHead(file, 20, &read.why) : lines.Load(file, &read.why);
   read.header = ReadModuleHeader(lines);
   return read;
+}
+
+// A class refreshed again keeps the place of a description that stayed the same.
+void CClass::KeepDescription(std::string_view description) {
+  if (!shared_ || shared_->descriptions.At(description_) == description) return;
+  if (auto place = shared_->descriptions.Keep(description)) {
+    description_ = *place;
+    return;
+  }
+  if (HasModule())
+    shared_->diagnostics->Warn(
+        ProjectFileName(), shared_->file->Modules()[module_].line,
+        "the description of class " + Quote(Name()) + " is not kept: the project's descriptions are too long");
 }
 
 void CClass::ReadHeader() {
@@ -194,24 +240,22 @@ void CClass::ReadHeader() {
   const std::string& why = read.why;
   const ModuleHeader& header = read.header;
   // A class without a file warns about nothing.
-  Diagnostics* diagnostics = module_ != kNoModule ? shared_->diagnostics.get() : nullptr;
+  Diagnostics* diagnostics = HasModule() ? shared_->diagnostics.get() : nullptr;
+  const ModuleKind kind = KindOf();
   if (!ok && diagnostics)
     diagnostics->Warn(
         ProjectFileName(), shared_->file->Modules()[module_].line,
-        "class file " + Quote(File(), 200) + " " + why + "; class " + Quote(name_) + " is not documented");
+        "class file " + Quote(File(), 200) + " " + why + "; class " + Quote(Name()) + " is not documented");
   line_ = header.nameLine;
-  if (header.described) description_ = header.description;  // kept when the line is gone
-  if (kind_ == ProjectModule::Kind::Class)
-    instancing_ = InstancingOf(header);
-  else
-    instancing_ = header.exposed ? clsMultiUse : clsPrivate;
-  if (kind_ != ProjectModule::Kind::Class && header.named && !header.name.empty() && header.name != name_)
+  if (header.described) KeepDescription(header.description);  // kept when the line is gone
+  instancing_ = kind == ProjectModule::Kind::Class ? InstancingOf(header) : header.exposed ? clsMultiUse : clsPrivate;
+  if (kind != ProjectModule::Kind::Class && header.named && !header.name.empty() && header.name != Name())
     Rename(header.name);
   if (why.empty() && !header.named && diagnostics)
     diagnostics->Warn(File(), 0,
                       std::string("holds no class module (no \"Attribute VB_Name\" line among its first 20") +
-                          (kind_ == ProjectModule::Kind::Class ? "" : " after its form description") + "); class " +
-                          Quote(name_) + " is not documented");
+                          (kind == ProjectModule::Kind::Class ? "" : " after its form description") + "); class " +
+                          Quote(Name()) + " is not documented");
 }
 
 namespace {
@@ -235,6 +279,45 @@ PropertyValue CClass::GetProperty(std::string_view name) const { return ReadProp
 
 const PropertyTable* CClass::Properties() const { return TableOf(kClassProperties); }
 
+namespace {
+
+struct NamedAgain {
+  uint32_t module;
+  int32_t firstLine;  // of the first module that names its file
+};
+
+// The class modules whose file (resolved) an earlier one names, in module
+// order. Found by sorting the paths' hashes, so that no path is kept: a
+// map of 50,000 paths would leave as many holes in the heap.
+std::vector<NamedAgain> FilesNamedAgain(const ProjectFile& file) {
+  const auto& modules = file.Modules();
+  std::vector<std::pair<size_t, uint32_t>> keys;  // the path's hash, the module
+  keys.reserve(modules.size());
+  for (uint32_t place = 0; place < modules.size(); ++place)
+    if (modules[place].kind != ProjectModule::Kind::Module)
+      keys.emplace_back(std::hash<std::string>{}(file.PathOf(place)), place);
+  std::sort(keys.begin(), keys.end());
+  std::vector<NamedAgain> again;
+  for (size_t run = 0, end = 0; run < keys.size(); run = end) {
+    for (end = run + 1; end < keys.size() && keys[end].first == keys[run].first;) ++end;
+    if (end - run == 1) continue;
+    // The same hash: the paths tell whether it is the same file, each against the first of its kind.
+    std::vector<std::pair<std::string, uint32_t>> paths;
+    for (size_t k = run; k < end; ++k) {
+      std::string path = file.PathOf(keys[k].second);
+      auto first = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == path; });
+      if (first != paths.end())
+        again.push_back({keys[k].second, static_cast<int32_t>(modules[first->second].line)});
+      else
+        paths.emplace_back(std::move(path), keys[k].second);
+    }
+  }
+  std::sort(again.begin(), again.end(), [](const NamedAgain& a, const NamedAgain& b) { return a.module < b.module; });
+  return again;
+}
+
+}  // namespace
+
 // One class per "Class=<name>; <file>" line of the project file and one per
 // "UserControl=", "PropertyPage=" and "UserDocument=" line, in file order;
 // a class line without ";" names no file and is passed over.
@@ -254,31 +337,29 @@ void NClasses::LoadItems() {
     return;
   }
   const ProjectFile& projectFile = *read;
-  auto shared = std::make_shared<CClass::Shared>();
+  const auto shared = CClass::Hold(new CClass::Shared);
   shared->project = project;
   shared->file = read;
   shared->library = text::StringLiteralValue(projectFile.Value("Name").value_or(""));
   shared->compile = CompileContext::Make(projectFile.Value("CondComp").value_or(""), project->DiagnosticsSink());
   shared->diagnostics = project->DiagnosticsSink();
-  std::unordered_map<std::string, int32_t> named;  // resolved path -> its first line
+  const std::vector<NamedAgain> again = FilesNamedAgain(projectFile);
+  auto nextAgain = again.begin();
   const auto& modules = projectFile.Modules();
-  named.reserve(modules.size());
   for (uint32_t place = 0; place < modules.size(); ++place) {
     const ProjectModule& module = modules[place];
     if (module.kind == ProjectModule::Kind::Module) continue;
-    auto [first, added] = named.emplace(projectFile.PathOf(place), module.line);
-    if (!added)
+    if (nextAgain != again.end() && nextAgain->module == place)
       diagnostics.Warn(project->File(), module.line,
-                       "class file " + Quote(module.written) + " is named again (first on line " +
-                           std::to_string(first->second) + "); it is documented once more");
+                       "class file " + Quote(projectFile.WrittenOf(place)) + " is named again (first on line " +
+                           std::to_string((nextAgain++)->firstLine) + "); it is documented once more");
     auto item = std::make_shared<CClass>();
-    item->kind_ = module.kind;
-    item->Init(shared, place);
+    item->Init(shared.get(), place);
     Append(std::move(item));
   }
   if (Count() == 0) diagnostics.Warn(project->File(), 0, "the project names no class module (no \"Class=\" line)");
   // The walk refreshes the classes in this order: their heads are read ahead.
-  if (project->HoldsReadings()) project->ReadHeadsAhead({begin(), end()});
+  if (project->HoldsReadings()) project->ReadHeadsAhead(Snapshot());
 }
 
 }  // namespace quorvex

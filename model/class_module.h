@@ -36,7 +36,7 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::shared_ptr<NMembers> Members() const;
   // The name as the project file's "Class=" line gives it; for a control,
   // page or document its VB_Name (after the first Refresh), else the file name.
-  std::string Name() const { return std::string(name_); }
+  std::string Name() const;
   // "Class", "UserControl", "PropertyPage" or "UserDocument".
   std::string Kind() const;
   // The full path of the class module's source file.
@@ -49,9 +49,9 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   std::shared_ptr<CProject> Project() const;
   // How the class is exposed; 0 until the first Refresh. A public control,
   // page or document (VB_Exposed = True) is MultiUse, a private one Private.
-  InstancingConstants Instancing() const { return instancing_; }
+  InstancingConstants Instancing() const { return static_cast<InstancingConstants>(instancing_); }
   // The VB_Description of the header; empty without one.
-  std::string Description() const { return description_; }
+  std::string Description() const;
   // The interfaces its Implements lines name, ", " between them, in file order.
   std::string Implements() const;
   // "<library>.<class>": the project's Name= value and the class's name.
@@ -77,19 +77,28 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   friend class NClasses;
   friend class CProject;  // cleans up the members a class made, without making any
   // What the classes of one reading of the project file share: that file
-  // (whose module list holds each class's path), the library name, the
-  // conditional compilation and the warnings' sink. Kept once, not per class.
+  // (whose module list holds each class's path and name), the library name,
+  // the conditional compilation, the warnings' sink and the descriptions.
+  // Kept once, not per class; the classes count who holds it.
   struct Shared;
+  struct Release {
+    void operator()(Shared* shared) const;
+  };
+  using SharedHold = std::unique_ptr<Shared, Release>;
+  static SharedHold Hold(Shared* shared);
 
   // `module` is the class's place in the module list of the project file
   // that `shared` holds; problems reading its file are warned about at that
   // module's line. Its name is the one the module line gives, else its file's.
-  bool Init(std::shared_ptr<const Shared> shared, uint32_t module);
+  bool Init(Shared* shared, uint32_t module);
   void Rename(std::string_view name);
   QUORVEX_HIDDEN std::string ProjectFileName() const;
+  bool HasModule() const { return module_ < kNoModule; }
+  ModuleKind KindOf() const;
   // The project that read the class, bound or cleaned up; nullptr once gone.
   std::shared_ptr<CProject> AnyProject() const;
   void ReadHeader();
+  void KeepDescription(std::string_view description);
   // Reads Implements and Comment from the whole file at their first use.
   void ReadBody() const;
 
@@ -103,26 +112,28 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   QUORVEX_HIDDEN void LetGoMembers() const;
 
  private:
-  // A view of the name its module line gives, kept by the project file, or
-  // of own_name_ when it has another (a control's VB_Name, a file's name).
-  std::string_view name_;
-  std::unique_ptr<const std::string> own_name_;
-  std::string description_;
-  std::shared_ptr<const Shared> shared_;
+  SharedHold shared_;
   OnDemand<NMembers> members_;
-  // Implements and Comment; made only for a class that has either, as most have neither.
-  struct Body {
-    std::string implements, comment;
+  // Another name than its module line gives (a control's VB_Name, a file's
+  // name), Implements and Comment; made only for a class that has any, as
+  // most have none.
+  struct Extra {
+    std::string name, implements, comment;
   };
-  mutable std::unique_ptr<Body> body_;
-  uint64_t header_hold_ = 0;  // the project's hold in which the header was read; 0: none
-  int32_t line_ = 0;
-  // The class's place in the project file's module list; kNoModule for a class without a file.
-  static constexpr uint32_t kNoModule = UINT32_MAX;
+  mutable std::unique_ptr<Extra> extra_;
+  // The class's place in the project file's module list. From kNoModule on,
+  // a class without a file, whose kind is module_ - kNoModule: it is kept
+  // where threads may read it while the fields below change.
+  static constexpr uint32_t kNoModule = UINT32_MAX - 7;
   uint32_t module_ = kNoModule;
-  InstancingConstants instancing_ = static_cast<InstancingConstants>(0);
-  ModuleKind kind_ = ModuleKind::Class;
-  mutable bool body_read_ = false;
+  int32_t line_ = 0;
+  uint32_t description_ = 0;  // its place in the shared descriptions; 0: none
+  // The project's hold (HoldNumber) in which the header was read; 0: none,
+  // also in holds past the field's range, where each Refresh reads again.
+  // Set to 0 by the constructor (clients may compile the header as C++17).
+  uint32_t header_hold_ : 24;
+  uint32_t instancing_ : 3;
+  mutable uint32_t body_read_ : 1;
 };
 
 // The class modules named by the project file's "Class=" lines.

@@ -180,6 +180,16 @@ TEST(Classes, DescriptionFromTheHeader) {
   WriteFile(dir / "CA.cls", "Attribute VB_Exposed = True\r\n");
   cls->Refresh();
   EXPECT_EQ(cls->Description(), "A \"circle\" = round");  // kept when the line is gone
+  WriteFile(dir / "CA.cls", "Attribute VB_Description = \"New\"\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "New");
+  WriteFile(dir / "CA.cls", "Attribute VB_Description = \"\"\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "");
+  WriteFile(dir / "CA.cls",
+            "Attribute VB_Exposed = True\r\nAttribute VB_Description = \"A \"\"circle\"\" = round\"\r\n");
+  cls->Refresh();
+  EXPECT_EQ(cls->Description(), "A \"circle\" = round");
   std::filesystem::remove(dir / "CA.cls");
   cls->Refresh();
   EXPECT_EQ(cls->Instancing(), clsPrivate);
@@ -188,6 +198,57 @@ TEST(Classes, DescriptionFromTheHeader) {
   EXPECT_EQ(cls->GetPropertyText("Name"), "CA");
   EXPECT_EQ(cls->GetPropertyText("File"), dir / "CA.cls");
   EXPECT_TRUE(std::holds_alternative<PropertyObject>(cls->GetProperty("members")));
+}
+
+// A file named again is documented again, with a warning at each line
+// that names it once more, pointing to the first (the path as resolved,
+// letter case found on disk; standard modules are no classes).
+TEST(Classes, AFileNamedAgainIsWarnedAboutAtEachRepeat) {
+  TempDir dir;
+  WriteFile(dir / "CA.cls", "");
+  WriteFile(dir / "CB.cls", "");
+  Loaded loaded;
+  Load(loaded, dir,
+       "Class=CA; CA.cls\r\n"
+       "Class=CB; CB.cls\r\n"
+       "Class=CA2; ca.cls\r\n"
+       "Module=M; CA.cls\r\n"
+       "Class=CB2; CB.cls\r\n"
+       "Class=CA3; CA.cls\r\n");
+  EXPECT_EQ(loaded.classes->Count(), 5);
+  std::vector<std::string> warnings;
+  for (const auto& w : loaded.project->Warnings()) warnings.push_back(std::to_string(w.line) + ": " + w.text);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "3: class file \"ca.cls\" is named again (first on line 1); it is documented once more",
+                          "5: class file \"CB.cls\" is named again (first on line 2); it is documented once more",
+                          "6: class file \"CA.cls\" is named again (first on line 1); it is documented once more",
+                      }));
+}
+
+// What a class shares with the other classes of its reading (its name and
+// path in the project file, its description) stays with it when the client
+// keeps it alone.
+TEST(Classes, AClassKeptAloneKeepsWhatItRead) {
+  TempDir dir;
+  WriteFile(dir / "CA.cls", "Attribute VB_Name = \"CA\"\r\nAttribute VB_Description = \"Round\"\r\n");
+  WriteFile(dir / "Ctl.ctl",
+            "VERSION 5.00\r\nBegin VB.UserControl Ctl\r\nEnd\r\nAttribute VB_Name = \"Knob\"\r\n"
+            "Attribute VB_Description = \"Turns\"\r\nImplements IKnob\r\n");
+  std::vector<std::shared_ptr<CClass>> kept;
+  {
+    Loaded loaded;
+    Load(loaded, dir, "Name=\"Lib\"\r\nClass=CA; CA.cls\r\nUserControl=Ctl.ctl\r\n");
+    for (const auto& c : *loaded.classes) {
+      c->Refresh();
+      kept.push_back(c);
+    }
+  }
+  std::vector<std::string> found;
+  for (const auto& c : kept)
+    found.push_back(c->Name() + "|" + c->Kind() + "|" + c->Description() + "|" + c->ProgID() + "|" + c->File() + "|" +
+                    c->Implements());
+  EXPECT_EQ(found, (std::vector<std::string>{"CA|Class|Round|Lib.CA|" + (dir / "CA.cls") + "|",
+                                             "Knob|UserControl|Turns|Lib.Knob|" + (dir / "Ctl.ctl") + "|IKnob"}));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 namespace quorvex {
 
-HeaderAhead::HeaderAhead(std::vector<std::shared_ptr<CClass>> classes, int threads)
+HeaderAhead::HeaderAhead(Classes classes, int threads)
     : classes_(std::move(classes)),
-      ahead_(classes_.size(), threads, [this](size_t i) { return classes_[i]->ReadHead(); }) {}
+      ahead_(classes_->size(), threads, [this](size_t i) { return (*classes_)[i]->ReadHead(); }) {}
 
 std::optional<HeadReading> HeaderAhead::Take(const CClass& clss) {
-  if (Finished() || classes_[next_].get() != &clss) return std::nullopt;
+  if (Finished() || (*classes_)[next_].get() != &clss) return std::nullopt;
   return ahead_.Take(next_++);
 }
 

@@ -28,15 +28,17 @@ struct HeadReading {
 // its warnings are found when it is refreshed either way.
 class QUORVEX_HIDDEN HeaderAhead {
  public:
-  HeaderAhead(std::vector<std::shared_ptr<CClass>> classes, int threads);
+  // `classes` is a list nobody changes (a collection's snapshot), so it is shared, not copied.
+  using Classes = std::shared_ptr<const std::vector<std::shared_ptr<CClass>>>;
+  HeaderAhead(Classes classes, int threads);
 
   // The reading for `clss` when it is the next class of the order; nullopt
   // otherwise, or when the reading failed.
   std::optional<HeadReading> Take(const CClass& clss);
-  bool Finished() const { return next_ >= classes_.size(); }
+  bool Finished() const { return next_ >= classes_->size(); }
 
  private:
-  std::vector<std::shared_ptr<CClass>> classes_;  // before ahead_, whose threads read them
+  Classes classes_;  // before ahead_, whose threads read them
   ReadAhead<HeadReading> ahead_;
   size_t next_ = 0;
 };

@@ -101,9 +101,9 @@ std::shared_ptr<const ProjectFile> CProject::ReadProjectFile(std::string* why) c
   return file;
 }
 
-void CProject::ReadHeadsAhead(std::vector<std::shared_ptr<CClass>> classes) {
+void CProject::ReadHeadsAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes) {
   held_->heads.reset();
-  if (!holding_ || threads_ < 2 || classes.size() < 2) return;
+  if (!holding_ || threads_ < 2 || !classes || classes->size() < 2) return;
   try {
     held_->heads = std::make_unique<HeaderAhead>(std::move(classes), threads_ - 1);
   } catch (...) {

@@ -119,7 +119,7 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // While readings are held with threads, the heads of `classes` are read
   // ahead in this order, and a class's Refresh takes its own (see
   // HeaderAhead); nullopt when there is none for it.
-  QUORVEX_HIDDEN void ReadHeadsAhead(std::vector<std::shared_ptr<CClass>> classes);
+  QUORVEX_HIDDEN void ReadHeadsAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes);
   QUORVEX_HIDDEN std::optional<HeadReading> TakeHead(const CClass& clss);
 
  private:

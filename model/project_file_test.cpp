@@ -21,6 +21,8 @@ TEST(ProjectFile, ValuesAndModulesOfOneReading) {
             "Class=CA; CA.cls\r\n"
             "Module=MA; MA.bas\r\n"
             "class=CB; CB.cls\r\n"
+            "Class=CB.cls; CB.cls\r\n"
+            "Class=CBX; CB.cls\r\n"
             "UserControl=Ctl.ctl\r\n"
             "Title=\"First\"\r\n"
             "Title=\"Second\"\r\n"
@@ -29,11 +31,14 @@ TEST(ProjectFile, ValuesAndModulesOfOneReading) {
   ProjectFile file;
   ASSERT_TRUE(file.Load(dir / "P.vbp"));
   std::vector<std::string> modules;
-  for (const ProjectModule& m : file.Modules())
-    modules.push_back(std::string(KindName(m.kind)) + ":" + std::string(m.name) + ":" + std::string(m.written) + ":" +
-                      std::to_string(m.line));
-  EXPECT_EQ(modules, (std::vector<std::string>{"Class:CA:CA.cls:2", "Module:MA:MA.bas:3", "Class:CB:CB.cls:4",
-                                               "UserControl::Ctl.ctl:5"}));
+  for (size_t k = 0; k < file.Modules().size(); ++k) {
+    const ProjectModule& m = file.Modules()[k];
+    modules.push_back(std::string(KindName(m.kind)) + ":" + std::string(file.NameOf(k)) + ":" +
+                      std::string(file.WrittenOf(k)) + ":" + std::to_string(m.line));
+  }
+  EXPECT_EQ(modules,
+            (std::vector<std::string>{"Class:CA:CA.cls:2", "Module:MA:MA.bas:3", "Class:CB:CB.cls:4",
+                                      "Class:CB.cls:CB.cls:5", "Class:CBX:CB.cls:6", "UserControl::Ctl.ctl:7"}));
   const std::vector<std::pair<std::string, std::optional<std::string>>> values = {
       {"Type", "OleDll"},      {"title", "\"First\""},         {"ClassName", "spaced"},
       {"Class", "CA; CA.cls"}, {"MODULE", "MA; MA.bas"},       {"UserControl", "Ctl.ctl"},
@@ -50,7 +55,7 @@ TEST(ProjectFile, ModulePathsAsResolved) {
   WriteFile(dir / "src/Shape.cls", "x");
   WriteFile(dir / "P.vbp",
             "Class=CA; src\\Shape.cls\r\n"
-            "Class=CB; SRC/shape.CLS\r\n"
+            "Class=SRC; SRC/shape.CLS\r\n"
             "Class=CC; Plain.cls\r\n"
             "Class=CD;\r\n");
   ProjectFile file;
@@ -58,7 +63,9 @@ TEST(ProjectFile, ModulePathsAsResolved) {
   const std::string folder = dir.str();
   ASSERT_EQ(file.Modules().size(), 4u);
   for (size_t m = 0; m < 3; ++m)
-    EXPECT_EQ(file.PathOf(m), PathTools::ResolvePath(std::string(file.Modules()[m].written), folder)) << m;
+    EXPECT_EQ(file.PathOf(m), PathTools::ResolvePath(std::string(file.WrittenOf(m)), folder)) << m;
+  EXPECT_EQ(file.NameOf(1), "SRC");
+  EXPECT_EQ(file.WrittenOf(1), "SRC/shape.CLS");
   EXPECT_EQ(file.PathOf(3), "");
   EXPECT_EQ(file.PathOf(4), "");
 }
