@@ -238,11 +238,10 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
   }
   const bool ownsFile = layout_.items[g].fileHead || groupFile.empty();
   if (!ownsFile) groupFiles_[g] = Keep(groupFile);  // kept once for the group
-  auto add = [&](const std::shared_ptr<CModelObject>& object, const std::string& name, const std::string& source) {
+  auto add = [&](const std::string& name, const std::string& source) {
     ReferenceEntry entry;
     entry.kind = kind;
     entry.ordinal = static_cast<int32_t>(entries_[g].size()) + 1;
-    entry.object = object;
     entry.ownsFile = ownsFile;
     if (ownsFile) {
       std::string own = name;
@@ -269,19 +268,55 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
   else
     entries_[g].reserve(static_cast<size_t>(project_->Enums()->Count()));
   if (kind == ReferenceKind::Class) {
+    std::vector<int32_t> places;
+    places.reserve(entries_[g].capacity());
     int32_t place = 0;
     for (const auto& clss : *project_->Classes()) {
       ++place;
       if (clss->Instancing() == clsPrivate) continue;
-      add(clss, clss->Name(), {});
+      add(clss->Name(), {});
       classFiles.Named(place, entries_[g].back().name);  // a declaring class's name is kept once
+      places.push_back(place);
+    }
+    // Kept only when a class left out moved the places away from the ordinals.
+    if (!places.empty() && places.back() != static_cast<int32_t>(places.size())) {
+      places.shrink_to_fit();
+      classPlaces_ = std::move(places);
     }
   } else if (kind == ReferenceKind::Structure) {
-    for (const auto& structure : *project_->Structures()) add(structure, structure->Name(), structure->File());
+    for (const auto& structure : *project_->Structures()) add(structure->Name(), structure->File());
   } else {
-    for (const auto& enumeration : *project_->Enums()) add(enumeration, enumeration->Name(), enumeration->File());
+    for (const auto& enumeration : *project_->Enums()) add(enumeration->Name(), enumeration->File());
   }
   if (group.claims && !group.claimsAtStart) claims.Take(title_ + std::string(kGroupSuffix[g]), extension_, groupWho, 2);
+}
+
+namespace {
+
+// The item at `place` of `items` when it still has the name `name`.
+template <class Collection>
+std::shared_ptr<CModelObject> ItemNamed(const std::shared_ptr<Collection>& items, int32_t place,
+                                        std::string_view name) {
+  auto item = items ? items->Item(place) : nullptr;
+  if (!item || item->Name() != name) return nullptr;
+  return item;
+}
+
+}  // namespace
+
+std::shared_ptr<CModelObject> CReferenceIndex::Object(const ReferenceEntry& entry) const {
+  if (!project_ || entry.ordinal < 1) return nullptr;
+  const auto number = static_cast<size_t>(entry.ordinal - 1);
+  switch (entry.kind) {
+    case ReferenceKind::Class: {
+      if (!classPlaces_.empty() && number >= classPlaces_.size()) return nullptr;
+      const int32_t place = classPlaces_.empty() ? entry.ordinal : classPlaces_[number];
+      return ItemNamed(project_->Classes(), place, Name(entry));
+    }
+    case ReferenceKind::Structure: return ItemNamed(project_->Structures(), entry.ordinal, Name(entry));
+    case ReferenceKind::Enum: return ItemNamed(project_->Enums(), entry.ordinal, Name(entry));
+  }
+  return nullptr;
 }
 
 const ReferenceEntry* CReferenceIndex::At(ReferenceKind kind, int32_t ordinal) {

@@ -43,9 +43,9 @@ struct ReferenceLayout {
 ReferenceLayout LayoutOf(const CTemplateSections& sections);
 
 // A documented item. Its texts are kept by the index, which reads them
-// (Name, File, Anchor, DeclaringClass).
+// (Name, File, Anchor, DeclaringClass), and so is its place in the
+// project's collections, through which the index finds the item (Object).
 struct ReferenceEntry {
-  std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
   StoredText name;
   StoredText fileOrAnchor;    // its own file (with extension), or its anchor in its group's file
   StoredText declaringClass;  // structures and enumerations: the class whose file declares it
@@ -96,6 +96,9 @@ class CReferenceIndex {
     return entry.ownsFile ? std::string_view() : texts_.View(entry.fileOrAnchor);
   }
   std::string_view DeclaringClass(const ReferenceEntry& entry) const { return texts_.View(entry.declaringClass); }
+  // The item itself, as the project's collections hold it now; nullptr when
+  // they no longer hold it at its place.
+  std::shared_ptr<CModelObject> Object(const ReferenceEntry& entry) const;
 
  private:
   CReferenceIndex& Built();
@@ -124,6 +127,9 @@ class CReferenceIndex {
   std::string libraryName_;
   std::string indexFile_;
   std::vector<ReferenceEntry> entries_[3];
+  // The place in the project's classes of each class entry, by its number;
+  // empty while every class is documented and a place is its ordinal.
+  std::vector<int32_t> classPlaces_;
   StoredText groupFiles_[3];  // the file each group's entries share when they own none
   CTextStore texts_;          // the entries' texts
   // Entries by their numbers in entries_: in name order; by folded name

@@ -214,7 +214,8 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
       item.position = ++position;
       item.entryKind = kind;
       item.entryOrdinal = entry->ordinal;
-      const CRunObject view(entry->object.get(), item, facts_);
+      const std::shared_ptr<CModelObject> object = reference_->Object(*entry);
+      const CRunObject view(object.get(), item, facts_);
       WriteListed(section, level, view, std::string(reference_->Name(*entry)), item.kind.c_str());
     }
   } catch (...) {
