@@ -8,7 +8,8 @@
 
 namespace quorvex {
 
-CFileClaims::CFileClaims(const std::string& folder) : prefix_(PathTools::CombinePath(folder, {})) {}
+CFileClaims::CFileClaims(const std::string& folder)
+    : prefix_(PathTools::CombinePath(folder, {})), keys_(std::make_shared<CTextStore>()) {}
 
 std::string_view CFileClaims::Key(std::string_view path, std::string& scratch) const {
   if (path.substr(0, prefix_.size()) == prefix_) return path.substr(prefix_.size());
@@ -28,13 +29,13 @@ uint32_t CFileClaims::Find(std::string_view key) const {
   return byKey_.Find(std::hash<std::string_view>{}(key), [&](uint32_t file) { return KeyOf(file) == key; });
 }
 
-uint32_t CFileClaims::Record(std::string_view key) {
+uint32_t CFileClaims::Record(std::string_view key, StoredText known) {
   const size_t hash = std::hash<std::string_view>{}(key);
   const uint32_t found = byKey_.Find(hash, [&](uint32_t file) { return KeyOf(file) == key; });
   if (found != kNone) return found;
   if (files_.size() >= kNone) throw std::length_error("too many files claimed");
   const auto file = static_cast<uint32_t>(files_.size());
-  files_.push_back(File{keys_.Store(key)});
+  files_.push_back(File{!known.empty() && keys_->View(known) == key ? known : keys_->Store(key)});
   byKey_.Add(hash, file, [&](uint32_t other) { return std::hash<std::string_view>{}(KeyOf(other)); });
   return file;
 }
@@ -49,13 +50,13 @@ uint8_t CFileClaims::KindNumber(const char* kind) {
 }
 
 CFileClaims::Claim CFileClaims::Take(const std::string& name, std::string_view ext, int64_t who, int32_t level,
-                                     const char* kind) {
+                                     const char* kind, StoredText known) {
   Claim claim;
   std::string used = name;
   for (int32_t n = 2;; ++n) {
     // The key of a file in the folder is its name.
     const std::string key = OutputFileName(used, ext);
-    File& file = files_[Record(key)];
+    File& file = files_[Record(key, known)];
     if (file.who == 0) {
       // A name made safe, or an empty one, is no prefix of its file's name.
       const bool prefix = !name.empty() && key.compare(0, name.size(), name) == 0;
@@ -98,7 +99,8 @@ void CFileClaims::Clear(const std::string& folder) {
   kinds_.assign(1, "");
   byKey_.Clear();
   std::vector<uint32_t>().swap(started_);
-  keys_.Clear();
+  // The store may be shared still (an index of the run before): a new one.
+  keys_ = std::make_shared<CTextStore>();
   names_.clear();
   prefix_ = PathTools::CombinePath(folder, {});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +58,17 @@ class CFileClaims {
   // The files lie in `folder` (their paths are made as CombinePath makes them).
   explicit CFileClaims(const std::string& folder = {});
 
+  // The store the files' names are kept in. Others may keep texts there
+  // too: the reference index keeps its file names there, so that a claim
+  // of one (`known` below) keeps no second copy.
+  const std::shared_ptr<CTextStore>& Texts() const { return keys_; }
+
   // The name item `who` (of `kind`, at `level`) writes `name` under with
   // extension `ext`: `name` when free, else the first free "name-N".
-  Claim Take(const std::string& name, std::string_view ext, int64_t who, int32_t level, const char* kind = "");
+  // `known`, a text of Texts(), is the file name expected; when the file
+  // taken is new and has that name, it is kept as that text.
+  Claim Take(const std::string& name, std::string_view ext, int64_t who, int32_t level, const char* kind = "",
+             StoredText known = {});
   // Marks a whole file name (with its extension) as held by `who`.
   void Hold(const std::string& fileName, int64_t who);
   // Forgets every file; the files now lie in `folder`.
@@ -101,16 +110,17 @@ class CFileClaims {
   // else the path after a NUL, which no name holds.
   std::string_view Key(std::string_view path, std::string& scratch) const;
   std::string_view Key(std::string_view path) { return Key(path, scratch_); }
-  // The number of the file of `key`: made when new, or kNone for none.
-  uint32_t Record(std::string_view key);
+  // The number of the file of `key`, made when new (keeping `known` as its
+  // key when that is its text); Find gives kNone for none.
+  uint32_t Record(std::string_view key, StoredText known = {});
   uint32_t Find(std::string_view key) const;
-  std::string_view KeyOf(uint32_t file) const { return keys_.View(files_[file].key); }
+  std::string_view KeyOf(uint32_t file) const { return keys_->View(files_[file].key); }
   // The number of `kind` in kinds_, added when new.
   uint8_t KindNumber(const char* kind);
   std::string PathOf(std::string_view key) const;
 
   std::string prefix_;  // a file's path is prefix_ and its name
-  CTextStore keys_;     // the keys of files_
+  std::shared_ptr<CTextStore> keys_;  // the keys of files_, and what others keep there
   CChunkList<File> files_;
   std::vector<const char*> kinds_{""};
   CSlotTable byKey_;               // the numbers of files_ by their keys

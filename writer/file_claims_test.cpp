@@ -84,4 +84,23 @@ TEST(FileClaims, TheWritersRecordAndTheClaimOfAFileStayApart) {
   EXPECT_EQ(clash.holderName, "Shapes");
 }
 
+// A file name another keeps in the claims' store already is not kept again;
+// one that is not the file's name is no more than a hint.
+TEST(FileClaims, AKnownFileNameIsKeptOnce) {
+  CFileClaims claims("/out");
+  CTextStore& texts = *claims.Texts();
+  const StoredText known = texts.Store("Shapes.htm");
+  const size_t kept = texts.KeptBytes();
+  EXPECT_EQ(claims.Take("Shapes", ".htm", 3, 3, "class", known).name, "Shapes");
+  EXPECT_EQ(texts.KeptBytes(), kept);
+  // Taken by another level: the file made is "Shapes-2.htm", not the known one.
+  EXPECT_EQ(claims.Take("Shapes", ".htm", 4, 4, "member", known).name, "Shapes-2");
+  EXPECT_EQ(texts.KeptBytes(), kept + 12);
+  claims.Start("/out/Shapes.htm");
+  claims.Start("/out/Shapes-2.htm");
+  std::vector<std::string> paths;
+  claims.AppendStarted(paths);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/out/Shapes.htm", "/out/Shapes-2.htm"}));
+}
+
 }  // namespace

@@ -55,8 +55,12 @@ ReferenceLayout LayoutOf(const CTemplateSections& sections) {
 }
 
 CReferenceIndex::CReferenceIndex(std::shared_ptr<CProject> project, ReferenceGroups groups, ReferenceLayout layout,
-                                 std::string extension)
-    : groups_(groups), layout_(std::move(layout)), extension_(std::move(extension)), project_(std::move(project)) {}
+                                 std::string extension, std::shared_ptr<CTextStore> texts)
+    : groups_(groups),
+      layout_(std::move(layout)),
+      extension_(std::move(extension)),
+      project_(std::move(project)),
+      texts_(texts ? std::move(texts) : std::make_shared<CTextStore>()) {}
 
 CReferenceIndex::~CReferenceIndex() = default;
 
@@ -319,6 +323,13 @@ std::shared_ptr<CModelObject> CReferenceIndex::Object(const ReferenceEntry& entr
   return nullptr;
 }
 
+StoredText CReferenceIndex::KeptFile(ReferenceKind kind, int32_t ordinal) const {
+  const auto& entries = entries_[static_cast<int>(kind)];
+  if (!built_ || ordinal < 1 || ordinal > static_cast<int32_t>(entries.size())) return {};
+  const ReferenceEntry& entry = entries[static_cast<size_t>(ordinal - 1)];
+  return entry.ownsFile ? entry.fileOrAnchor : StoredText{};
+}
+
 const ReferenceEntry* CReferenceIndex::At(ReferenceKind kind, int32_t ordinal) {
   const auto& entries = Built().entries_[static_cast<int>(kind)];
   if (ordinal < 1 || ordinal > static_cast<int32_t>(entries.size())) return nullptr;
@@ -363,7 +374,7 @@ const ReferenceEntry* CReferenceIndex::Find(int kind, std::string_view name, siz
 const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
   Built();
   const size_t hash = std::hash<std::string_view>{}(typeName);
-  auto same = [&](uint32_t i) { return texts_.View(resolved_[i].type) == typeName; };
+  auto same = [&](uint32_t i) { return texts_->View(resolved_[i].type) == typeName; };
   if (const uint32_t i = resolvedByType_.Find(hash, same); i != CSlotTable::kNone) {
     const uint32_t answer = resolved_[i].answer;
     if (answer == kNoEntry) return nullptr;
@@ -381,7 +392,7 @@ const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
   const StoredText type = entry && Name(*entry) == typeName ? entry->name : Keep(typeName);
   resolved_.push_back(Resolved{type, answer});
   resolvedByType_.Add(hash, static_cast<uint32_t>(resolved_.size() - 1),
-                      [&](uint32_t i) { return std::hash<std::string_view>{}(texts_.View(resolved_[i].type)); });
+                      [&](uint32_t i) { return std::hash<std::string_view>{}(texts_->View(resolved_[i].type)); });
   return entry;
 }
 

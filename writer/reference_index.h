@@ -62,8 +62,10 @@ struct ReferenceGroups {
 
 class CReferenceIndex {
  public:
+  // The index keeps its texts in `texts` when given (the store of the
+  // run's file claims, so that a file's name is kept once for both).
   CReferenceIndex(std::shared_ptr<CProject> project, ReferenceGroups groups, ReferenceLayout layout,
-                  std::string extension);
+                  std::string extension, std::shared_ptr<CTextStore> texts = nullptr);
   ~CReferenceIndex();
 
   // The project's own file (the index page), with extension.
@@ -86,16 +88,20 @@ class CReferenceIndex {
   static std::string AnchorOf(ReferenceKind kind, std::string_view name);
 
   // An entry's texts, valid as long as the index.
-  std::string_view Name(const ReferenceEntry& entry) const { return texts_.View(entry.name); }
+  std::string_view Name(const ReferenceEntry& entry) const { return texts_->View(entry.name); }
   // The output file its Start section writes into, with extension.
   std::string_view File(const ReferenceEntry& entry) const {
-    return texts_.View(entry.ownsFile ? entry.fileOrAnchor : groupFiles_[static_cast<int>(entry.kind)]);
+    return texts_->View(entry.ownsFile ? entry.fileOrAnchor : groupFiles_[static_cast<int>(entry.kind)]);
   }
   // Its fragment identifier in that file; empty when it owns the file.
   std::string_view Anchor(const ReferenceEntry& entry) const {
-    return entry.ownsFile ? std::string_view() : texts_.View(entry.fileOrAnchor);
+    return entry.ownsFile ? std::string_view() : texts_->View(entry.fileOrAnchor);
   }
-  std::string_view DeclaringClass(const ReferenceEntry& entry) const { return texts_.View(entry.declaringClass); }
+  std::string_view DeclaringClass(const ReferenceEntry& entry) const { return texts_->View(entry.declaringClass); }
+  // The own file of the `ordinal`-th item of `kind` as the index's texts
+  // keep it; empty when it has none or the index is not built yet (this
+  // never builds it).
+  StoredText KeptFile(ReferenceKind kind, int32_t ordinal) const;
   // The item itself, as the project's collections hold it now; nullptr when
   // they no longer hold it at its place.
   std::shared_ptr<CModelObject> Object(const ReferenceEntry& entry) const;
@@ -110,7 +116,7 @@ class CReferenceIndex {
   void SortEntries();
   void AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
   // Keeps `text` in texts_ for as long as the index.
-  StoredText Keep(std::string_view text) { return texts_.Store(text); }
+  StoredText Keep(std::string_view text) { return texts_->Store(text); }
   // Fills byName_, declared_ and declaredBy_.
   void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
@@ -131,7 +137,7 @@ class CReferenceIndex {
   // empty while every class is documented and a place is its ordinal.
   std::vector<int32_t> classPlaces_;
   StoredText groupFiles_[3];  // the file each group's entries share when they own none
-  CTextStore texts_;          // the entries' texts
+  std::shared_ptr<CTextStore> texts_;  // the entries' texts, maybe with others'
   // Entries by their numbers in entries_: in name order; by folded name
   // (the first of each name); and those with a declaring class, by its
   // folded name and then in name order, so that a class's are one run.
