@@ -156,9 +156,10 @@ void CReferenceIndex::Read() {
 }
 
 // The claims and the class files live only while the entries are made:
-// they are gone before the name tables are.
+// they are gone before the name tables are. The claims keep their files'
+// names with the index's texts, where the entries take them from.
 void CReferenceIndex::ReadEntries() {
-  CFileClaims claims;
+  CFileClaims claims({}, texts_);
   for (const std::string& file : layout_.namedFiles) claims.Hold(file, -1);
   // Claims in the order the walk's sections make them: an item whose first
   // section is its End section claims after what it holds.
@@ -248,15 +249,16 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
     entry.ordinal = static_cast<int32_t>(entries_[g].size()) + 1;
     entry.ownsFile = ownsFile;
     if (ownsFile) {
-      std::string own = name;
-      if (layout_.items[g].claims) own = claims.Take(name, extension_, ++who, 3).name;
-      const std::string file = OutputFileName(own, extension_);
-      entry.fileOrAnchor = Keep(file);
+      // A claim's file is its name with the extension, as Take keeps it.
+      entry.fileOrAnchor = layout_.items[g].claims ? claims.Take(name, extension_, ++who, 3).file
+                                                   : Keep(OutputFileName(name, extension_));
       // Most files are the name and the extension: the name is then kept as the file's beginning.
-      entry.name = file.compare(0, name.size(), name) == 0
+      entry.name = texts_->View(entry.fileOrAnchor).substr(0, name.size()) == name
                        ? StoredText{entry.fileOrAnchor.at, static_cast<uint32_t>(name.size())}
                        : Keep(name);
     } else {
+      // Its claim's file name stays with the texts; the template writes
+      // into its group's file here, so a claim of its own is rare.
       if (layout_.items[g].claims) claims.Take(name, extension_, ++who, 3);
       entry.name = Keep(name);
       entry.fileOrAnchor = Keep(AnchorOf(kind, name));
