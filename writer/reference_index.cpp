@@ -23,6 +23,7 @@ constexpr std::string_view kStartGroup[3] = {"StartClasses", "StartStructures", 
 constexpr std::string_view kEndGroup[3] = {"EndClasses", "EndStructures", "EndEnums"};
 constexpr std::string_view kStartItem[3] = {"StartClass", "StartStructure", "StartEnum"};
 constexpr std::string_view kEndItem[3] = {"EndClass", "EndStructure", "EndEnum"};
+constexpr std::string_view kAnchorPrefix[3] = {"class-", "type-", "enum-"};
 
 // Mirrors CTemplateWriter::WriteSection: a "#" section claims the item's
 // own file; an "@" section does when no enclosing level has a file.
@@ -81,8 +82,7 @@ CReferenceIndex& CReferenceIndex::Built() {
 }
 
 std::string CReferenceIndex::AnchorOf(ReferenceKind kind, std::string_view name) {
-  static constexpr std::string_view kPrefix[3] = {"class-", "type-", "enum-"};
-  return std::string(kPrefix[static_cast<int>(kind)]) + AnchorText(name);
+  return std::string(kAnchorPrefix[static_cast<int>(kind)]) + AnchorText(name);
 }
 
 // The name of the first class (in the project's order) of a class file.
@@ -93,46 +93,40 @@ class CReferenceIndex::ClassFiles {
   explicit ClassFiles(std::shared_ptr<NClasses> classes) : classes_(std::move(classes)) {
     first_.reserve(static_cast<size_t>(classes_->Count()));
     int32_t place = 0;
-    for (const auto& clss : *classes_) first_.emplace_back(std::hash<std::string>{}(clss->File()), ++place);
+    for (const auto& clss : *classes_) first_.emplace_back(HashOf(clss->File()), ++place);
     // By hash, and the first class first among those of one hash.
     std::sort(first_.begin(), first_.end());
   }
-  // The name of the first class of `file`, kept by `index` once per class;
-  // empty when no class has that file.
+  // The name of the first class of `file` as `index` keeps it: its entry's
+  // name, or kept once for a class left out; empty when no class has that file.
   StoredText NameOf(const std::string& file, CReferenceIndex& index) {
     const int32_t place = PlaceOf(file);
     if (place == 0) return {};
-    StoredText& kept = KeptName(place);
+    if (const ReferenceEntry* entry = index.ClassAt(place)) return index.NameText(*entry);
+    if (names_.empty()) names_.resize(static_cast<size_t>(classes_->Count()));
+    StoredText& kept = names_[static_cast<size_t>(place - 1)];
     if (kept.empty()) kept = index.Keep(classes_->Item(place)->Name());
     return kept;
   }
-  // The class at `place` has its name kept as `name` (its entry's).
-  void Named(int32_t place, StoredText name) { KeptName(place) = name; }
 
  private:
-  StoredText& KeptName(int32_t place) {
-    if (names_.empty()) names_.resize(static_cast<size_t>(classes_->Count()));
-    return names_[static_cast<size_t>(place - 1)];
+  static uint32_t HashOf(const std::string& file) {
+    const size_t hash = std::hash<std::string>{}(file);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
   }
   // The 1-based place of the first class of `file`; 0 for none.
   int32_t PlaceOf(const std::string& file) const {
-    const size_t hash = std::hash<std::string>{}(file);
-    auto first = std::lower_bound(first_.begin(), first_.end(), std::pair<size_t, int32_t>(hash, 0));
-    if (first == first_.end() || first->first != hash) return 0;
-    if (auto clss = classes_->Item(first->second); clss && clss->File() == file) return first->second;
-    // Another file of the same hash came first: looked for in order.
-    int32_t place = 0;
-    for (const auto& clss : *classes_) {
-      ++place;
-      if (clss->File() == file) return place;
-    }
+    const uint32_t hash = HashOf(file);
+    // Files of one hash are a run, in the classes' order.
+    for (auto at = std::lower_bound(first_.begin(), first_.end(), std::pair<uint32_t, int32_t>(hash, 0));
+         at != first_.end() && at->first == hash; ++at)
+      if (auto clss = classes_->Item(at->second); clss && clss->File() == file) return at->second;
     return 0;
   }
 
- private:
   std::shared_ptr<NClasses> classes_;
-  std::vector<std::pair<size_t, int32_t>> first_;  // (hash of a class's file, its place), in order
-  std::vector<StoredText> names_;                  // by place - 1: the class's name as kept
+  std::vector<std::pair<uint32_t, int32_t>> first_;  // (hash of a class's file, its place), in order
+  std::vector<StoredText> names_;                    // by place - 1: the name of a class left out, as kept
 };
 
 namespace {
@@ -252,16 +246,13 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
       // A claim's file is its name with the extension, as Take keeps it.
       entry.fileOrAnchor = layout_.items[g].claims ? claims.Take(name, extension_, ++who, 3).file
                                                    : Keep(OutputFileName(name, extension_));
-      // Most files are the name and the extension: the name is then kept as the file's beginning.
-      entry.name = texts_->View(entry.fileOrAnchor).substr(0, name.size()) == name
-                       ? StoredText{entry.fileOrAnchor.at, static_cast<uint32_t>(name.size())}
-                       : Keep(name);
+      SetName(entry, name, 0);  // most files are the name and the extension
     } else {
       // Its claim's file name stays with the texts; the template writes
       // into its group's file here, so a claim of its own is rare.
       if (layout_.items[g].claims) claims.Take(name, extension_, ++who, 3);
-      entry.name = Keep(name);
       entry.fileOrAnchor = Keep(AnchorOf(kind, name));
+      SetName(entry, name, kAnchorPrefix[g].size());  // most anchors are the prefix and the name
     }
     if (!source.empty()) entry.declaringClass = classFiles.NameOf(source, *this);
     entries_[g].push_back(std::move(entry));
@@ -281,7 +272,6 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
       ++place;
       if (clss->Instancing() == clsPrivate) continue;
       add(clss->Name(), {});
-      classFiles.Named(place, entries_[g].back().name);  // a declaring class's name is kept once
       places.push_back(place);
     }
     // Kept only when a class left out moved the places away from the ordinals.
@@ -323,6 +313,34 @@ std::shared_ptr<CModelObject> CReferenceIndex::Object(const ReferenceEntry& entr
     case ReferenceKind::Enum: return ItemNamed(project_->Enums(), entry.ordinal, Name(entry));
   }
   return nullptr;
+}
+
+void CReferenceIndex::SetName(ReferenceEntry& entry, std::string_view name, size_t from) {
+  const std::string_view text = texts_->View(entry.fileOrAnchor);
+  const size_t tail = text.size() - std::min(text.size(), from + name.size());
+  if (from < ReferenceEntry::kNameApart && tail < ReferenceEntry::kNameApart &&
+      text.substr(from, name.size()) == name && from + name.size() + tail == text.size()) {
+    entry.nameFrom = static_cast<uint8_t>(from);
+    entry.nameTail = static_cast<uint8_t>(tail);
+    return;
+  }
+  entry.nameTail = ReferenceEntry::kNameApart;
+  apartNames_[static_cast<int>(entry.kind)][entry.ordinal] = Keep(name);
+}
+
+StoredText CReferenceIndex::ApartName(const ReferenceEntry& entry) const {
+  const auto& apart = apartNames_[static_cast<int>(entry.kind)];
+  const auto it = apart.find(entry.ordinal);
+  return it == apart.end() ? StoredText{} : it->second;
+}
+
+const ReferenceEntry* CReferenceIndex::ClassAt(int32_t place) const {
+  const std::vector<ReferenceEntry>& classes = entries_[static_cast<int>(ReferenceKind::Class)];
+  if (classPlaces_.empty())
+    return place >= 1 && place <= static_cast<int32_t>(classes.size()) ? &classes[static_cast<size_t>(place - 1)]
+                                                                       : nullptr;
+  const auto at = std::lower_bound(classPlaces_.begin(), classPlaces_.end(), place);
+  return at != classPlaces_.end() && *at == place ? &classes[static_cast<size_t>(at - classPlaces_.begin())] : nullptr;
 }
 
 StoredText CReferenceIndex::KeptFile(ReferenceKind kind, int32_t ordinal) const {
@@ -391,7 +409,7 @@ const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
     answer = (static_cast<uint32_t>(g) << kKindShift) | static_cast<uint32_t>(number);
   }
   // Most type texts are the name of what they resolve to, kept already.
-  const StoredText type = entry && Name(*entry) == typeName ? entry->name : Keep(typeName);
+  const StoredText type = entry && Name(*entry) == typeName ? NameText(*entry) : Keep(typeName);
   resolved_.push_back(Resolved{type, answer});
   resolvedByType_.Add(hash, static_cast<uint32_t>(resolved_.size() - 1),
                       [&](uint32_t i) { return std::hash<std::string_view>{}(texts_->View(resolved_[i].type)); });

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "writer/chunk_list.h"
@@ -46,12 +47,17 @@ ReferenceLayout LayoutOf(const CTemplateSections& sections);
 // (Name, File, Anchor, DeclaringClass), and so is its place in the
 // project's collections, through which the index finds the item (Object).
 struct ReferenceEntry {
-  StoredText name;
   StoredText fileOrAnchor;    // its own file (with extension), or its anchor in its group's file
   StoredText declaringClass;  // structures and enumerations: the class whose file declares it
   int32_t ordinal = 0;        // 1-based, in walk order among its kind
+  // Its name is the bytes of fileOrAnchor from nameFrom on, less the last
+  // nameTail (the extension, "-2" and the like), or (kNameApart) a text
+  // kept apart: a file or anchor made from a name mostly holds it.
+  uint8_t nameFrom = 0;
+  uint8_t nameTail = 0;
   ReferenceKind kind = ReferenceKind::Class;
   bool ownsFile = false;  // the file is its own page: links need no anchor
+  static constexpr uint8_t kNameApart = UINT8_MAX;
 };
 
 struct ReferenceGroups {
@@ -88,7 +94,7 @@ class CReferenceIndex {
   static std::string AnchorOf(ReferenceKind kind, std::string_view name);
 
   // An entry's texts, valid as long as the index.
-  std::string_view Name(const ReferenceEntry& entry) const { return texts_->View(entry.name); }
+  std::string_view Name(const ReferenceEntry& entry) const { return texts_->View(NameText(entry)); }
   // The output file its Start section writes into, with extension.
   std::string_view File(const ReferenceEntry& entry) const {
     return texts_->View(entry.ownsFile ? entry.fileOrAnchor : groupFiles_[static_cast<int>(entry.kind)]);
@@ -117,6 +123,19 @@ class CReferenceIndex {
   void AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
   // Keeps `text` in texts_ for as long as the index.
   StoredText Keep(std::string_view text) { return texts_->Store(text); }
+  // Where an entry's name lies in texts_.
+  StoredText NameText(const ReferenceEntry& entry) const {
+    if (entry.nameTail == ReferenceEntry::kNameApart) return ApartName(entry);
+    const StoredText& text = entry.fileOrAnchor;
+    return {text.at + entry.nameFrom, text.size - entry.nameFrom - entry.nameTail};
+  }
+  StoredText ApartName(const ReferenceEntry& entry) const;
+  // Makes `name` the name of `entry`, whose fileOrAnchor is kept: a part of
+  // that text when it holds the name there, else kept apart.
+  void SetName(ReferenceEntry& entry, std::string_view name, size_t from);
+  // The entry of the class at `place` in the project's classes; nullptr
+  // for a class left out.
+  const ReferenceEntry* ClassAt(int32_t place) const;
   // Fills byName_, declared_ and declaredBy_.
   void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
@@ -136,6 +155,8 @@ class CReferenceIndex {
   // The place in the project's classes of each class entry, by its number;
   // empty while every class is documented and a place is its ordinal.
   std::vector<int32_t> classPlaces_;
+  // The names that their entries' texts do not hold, by ordinal.
+  std::unordered_map<int32_t, StoredText> apartNames_[3];
   StoredText groupFiles_[3];  // the file each group's entries share when they own none
   std::shared_ptr<CTextStore> texts_;  // the entries' texts, maybe with others'
   // Entries by their numbers in entries_: in name order; by folded name

@@ -93,6 +93,18 @@ TEST_F(Reference, ListingStepsWalkInNameOrderWithLinksToTheFilesWritten) {
 
 // The run's properties answer to their names in any letter case; a name
 // that only looks like one (a letter short, a dotless i) is none.
+// A file name that holds its item's name with more than a short tail
+// after it (a long extension) keeps the name apart: listings and links
+// read the same.
+TEST_F(Reference, ListingsReadNamesTheirFilesDoNotHold) {
+  const std::string ext(300, 'x');
+  options.extension = "." + ext;
+  Run({"#StartProject > list.txt", "list", "@IndexClass > list.txt", "$Name% $OutputFile%",
+       "@IndexStructure > list.txt", "$Name% $OutputFile% by $DeclaringClass%"});
+  EXPECT_EQ(Read("list.txt"), (Lines{"list", "alpha alpha." + ext, "Alpha2 Alpha2." + ext, "Lib Lib." + ext,
+                                     "Zeta Zeta." + ext, "Pt Pt." + ext + " by alpha"}));
+}
+
 TEST_F(Reference, RunPropertiesAnswerInAnyLetterCase) {
   Run({"#StartProject", "$PROJECTTITLE% $indexlink% $eXtEnSiOn% $itemKIND% $Position%", "[$ProjectTitl%]",
        "[$ProjectT\u0131tle%]", "@StartClass", "$OUTPUTFILE% $anchor% $ClassCount%"});
