@@ -72,10 +72,6 @@ CReferenceIndex& CReferenceIndex::Built() {
       Read();
     } catch (...) {
       // What was read stays, listed in name order; links are left out.
-      try {
-        SortEntries();
-      } catch (...) {
-      }
     }
   }
   return *this;
@@ -145,7 +141,6 @@ void CReferenceIndex::Read() {
   title_ = project_->Name();
   libraryName_ = project_->LibraryName();
   ReadEntries();
-  SortEntries();
   IndexNames();
 }
 
@@ -179,20 +174,20 @@ void CReferenceIndex::ReadEntries() {
     indexFile_ = OutputFileName(claims.Take(title_, extension_, 1, 1).name, extension_);
 }
 
-void CReferenceIndex::SortEntries() {
-  for (int g = 0; g < 3; ++g) {
-    const std::vector<ReferenceEntry>& entries = entries_[g];
-    // Folded names, then the names as written; stable, so that equal names
-    // keep their walk order.
-    std::vector<uint32_t>& sorted = sorted_[g];
-    sorted.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) sorted[i] = static_cast<uint32_t>(i);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
-      const std::string_view x = Name(entries[a]), y = Name(entries[b]);
-      const int order = CompareFoldedNames(x, y);
-      return order != 0 ? order < 0 : x < y;
-    });
-  }
+bool CReferenceIndex::NameBefore(const ReferenceEntry& a, const ReferenceEntry& b) const {
+  const std::string_view x = Name(a), y = Name(b);
+  const int order = CompareFoldedNames(x, y);
+  return order != 0 ? order < 0 : x < y;
+}
+
+std::vector<uint32_t> CReferenceIndex::NameOrder(int kind) const {
+  const std::vector<ReferenceEntry>& entries = entries_[kind];
+  std::vector<uint32_t> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  // Stable, so that equal names keep their walk order.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return NameBefore(entries[a], entries[b]); });
+  return order;
 }
 
 void CReferenceIndex::IndexNames() {
@@ -207,13 +202,15 @@ void CReferenceIndex::IndexNames() {
       if (byName_[g].Find(hash, same) == CSlotTable::kNone) byName_[g].Add(hash, static_cast<uint32_t>(i), hashOf);
     }
 
+    // By declaring class, each class's in name order, equal names in walk order.
     std::vector<uint32_t>& declared = declared_[g];
-    auto declares = [&](uint32_t i) { return !entries[i].declaringClass.empty(); };
-    declared.reserve(static_cast<size_t>(std::count_if(sorted_[g].begin(), sorted_[g].end(), declares)));
-    for (const uint32_t i : sorted_[g])
-      if (declares(i)) declared.push_back(i);
+    auto declares = [&](const ReferenceEntry& entry) { return !entry.declaringClass.empty(); };
+    declared.reserve(static_cast<size_t>(std::count_if(entries.begin(), entries.end(), declares)));
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (declares(entries[i])) declared.push_back(static_cast<uint32_t>(i));
     std::stable_sort(declared.begin(), declared.end(), [&](uint32_t a, uint32_t b) {
-      return FoldedLess(DeclaringClass(entries[a]), DeclaringClass(entries[b]));
+      const int order = CompareFoldedNames(DeclaringClass(entries[a]), DeclaringClass(entries[b]));
+      return order != 0 ? order < 0 : NameBefore(entries[a], entries[b]);
     });
     auto declaringHash = [&](uint32_t at) { return FoldedHash(DeclaringClass(entries[declared[at]])); };
     for (size_t at = 0; at < declared.size(); ++at) {
@@ -360,8 +357,9 @@ std::vector<const ReferenceEntry*> CReferenceIndex::Sorted(ReferenceKind kind) {
   const int g = static_cast<int>(kind);
   const std::vector<ReferenceEntry>& entries = Built().entries_[g];
   std::vector<const ReferenceEntry*> out;
-  out.reserve(sorted_[g].size());
-  for (const uint32_t i : sorted_[g]) out.push_back(&entries[i]);
+  const std::vector<uint32_t> order = NameOrder(g);
+  out.reserve(order.size());
+  for (const uint32_t i : order) out.push_back(&entries[i]);
   return out;
 }
 

@@ -118,8 +118,11 @@ class CReferenceIndex {
   class ClassFiles;
   void Read();
   void ReadEntries();
-  // Fills sorted_.
-  void SortEntries();
+  // Whether `a` comes before `b` in name order (letter case ignored, then as written).
+  bool NameBefore(const ReferenceEntry& a, const ReferenceEntry& b) const;
+  // The numbers of the entries of `kind` in name order, equal names in walk
+  // order; made when asked, a run asking once per listing step.
+  std::vector<uint32_t> NameOrder(int kind) const;
   void AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
   // Keeps `text` in texts_ for as long as the index.
   StoredText Keep(std::string_view text) { return texts_->Store(text); }
@@ -159,10 +162,9 @@ class CReferenceIndex {
   std::unordered_map<int32_t, StoredText> apartNames_[3];
   StoredText groupFiles_[3];  // the file each group's entries share when they own none
   std::shared_ptr<CTextStore> texts_;  // the entries' texts, maybe with others'
-  // Entries by their numbers in entries_: in name order; by folded name
-  // (the first of each name); and those with a declaring class, by its
-  // folded name and then in name order, so that a class's are one run.
-  std::vector<uint32_t> sorted_[3];
+  // Entries by their numbers in entries_: by folded name (the first of
+  // each name); and those with a declaring class, by its folded name and
+  // then in name order, so that a class's are one run.
   CSlotTable byName_[3];
   std::vector<uint32_t> declared_[3];
   CSlotTable declaredBy_[3];  // the place in declared_ of each class's first, by its folded name
