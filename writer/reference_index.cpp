@@ -389,15 +389,21 @@ const ReferenceEntry* CReferenceIndex::Find(int kind, std::string_view name, siz
   return i == CSlotTable::kNone ? nullptr : &entries[i];
 }
 
+const ReferenceEntry* CReferenceIndex::CachedEntry(uint32_t number) const {
+  const uint32_t answer = (number & kDirect) != 0 ? number & ~kDirect : resolved_[number].answer;
+  if (answer == kNoEntry) return nullptr;
+  return &entries_[answer >> kKindShift][answer & ((1u << kKindShift) - 1)];
+}
+
+std::string_view CReferenceIndex::CachedType(uint32_t number) const {
+  return (number & kDirect) != 0 ? Name(*CachedEntry(number)) : texts_->View(resolved_[number].type);
+}
+
 const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
   Built();
   const size_t hash = std::hash<std::string_view>{}(typeName);
-  auto same = [&](uint32_t i) { return texts_->View(resolved_[i].type) == typeName; };
-  if (const uint32_t i = resolvedByType_.Find(hash, same); i != CSlotTable::kNone) {
-    const uint32_t answer = resolved_[i].answer;
-    if (answer == kNoEntry) return nullptr;
-    return &entries_[answer >> kKindShift][answer & ((1u << kKindShift) - 1)];
-  }
+  auto same = [&](uint32_t number) { return CachedType(number) == typeName; };
+  if (const uint32_t number = resolvedByType_.Find(hash, same); number != CSlotTable::kNone) return CachedEntry(number);
   const ReferenceEntry* entry = Resolve(typeName);
   uint32_t answer = kNoEntry;
   if (entry) {
@@ -406,11 +412,13 @@ const ReferenceEntry* CReferenceIndex::ResolveType(std::string_view typeName) {
     if (number >= (size_t{1} << kKindShift)) return entry;  // beyond what an answer holds: asked again next time
     answer = (static_cast<uint32_t>(g) << kKindShift) | static_cast<uint32_t>(number);
   }
-  // Most type texts are the name of what they resolve to, kept already.
-  const StoredText type = entry && Name(*entry) == typeName ? NameText(*entry) : Keep(typeName);
-  resolved_.push_back(Resolved{type, answer});
-  resolvedByType_.Add(hash, static_cast<uint32_t>(resolved_.size() - 1),
-                      [&](uint32_t i) { return std::hash<std::string_view>{}(texts_->View(resolved_[i].type)); });
+  uint32_t number = kDirect | answer;
+  if (!entry || Name(*entry) != typeName) {
+    if (resolved_.size() >= kDirect) return entry;  // as many as numbers hold: asked again next time
+    resolved_.push_back(Resolved{Keep(typeName), answer});
+    number = static_cast<uint32_t>(resolved_.size() - 1);
+  }
+  resolvedByType_.Add(hash, number, [&](uint32_t other) { return std::hash<std::string_view>{}(CachedType(other)); });
   return entry;
 }
 

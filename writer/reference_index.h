@@ -170,13 +170,19 @@ class CReferenceIndex {
   CSlotTable declaredBy_[3];  // the place in declared_ of each class's first, by its folded name
   // ResolveType's answers by the type text as given: a run asks for the
   // same type names over and over. An answer is an entry's kind and number
-  // (kind << kKindShift | number), or kNoEntry.
-  static constexpr uint32_t kKindShift = 30;
+  // (kind << kKindShift | number), or kNoEntry. Most type texts are the
+  // name of what they resolve to: those are kept as kDirect | answer, the
+  // entry's name being the text; the others as their place in resolved_.
+  static constexpr uint32_t kKindShift = 29;
+  static constexpr uint32_t kDirect = 1u << 31;
   static constexpr uint32_t kNoEntry = UINT32_MAX;
   struct Resolved {
     StoredText type;
     uint32_t answer = kNoEntry;
   };
+  // The type text and the entry of a number of resolvedByType_.
+  std::string_view CachedType(uint32_t number) const;
+  const ReferenceEntry* CachedEntry(uint32_t number) const;
   CChunkList<Resolved> resolved_;
   CSlotTable resolvedByType_;
 };

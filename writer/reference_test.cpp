@@ -129,6 +129,20 @@ TEST_F(Reference, TypesThatNameProjectItemsLink) {
   EXPECT_EQ(Read("Pt.html"), (Lines{"type", "element X [] []", "element Near [class] [Zeta.html]"}));
 }
 
+// Type links are kept per type text: asked again, each text answers as it
+// did the first time, whether it is an item's name as written or not.
+TEST_F(Reference, TypeLinksAnswerAlikeWhenAskedAgain) {
+  std::string members;
+  int n = 0;
+  for (const char* type : {"Zeta", "zeta", "Zeta", "Pt", "Pt", "Lib", "Lib", "Long", "Long", "zeta"})
+    members += "Public Function F" + std::to_string(n++) + "() As " + type + "\r\nEnd Function\r\n";
+  WriteFile(src / "Alpha2.cls", ClassText("Alpha2", members));
+  Run({"#StartProject", "index", "@StartMember", "$Name% [$TypeLink%]", "#StartClass", "page"});
+  EXPECT_EQ(Read("Alpha2.htm"),
+            (Lines{"page", "F0 [Zeta.htm]", "F1 [Zeta.htm]", "F2 [Zeta.htm]", "F3 [Lib.htm#type-Pt]",
+                   "F4 [Lib.htm#type-Pt]", "F5 [Lib-2.htm]", "F6 [Lib-2.htm]", "F7 []", "F8 []", "F9 [Zeta.htm]"}));
+}
+
 TEST_F(Reference, TheClassSummaryListsMembersByKindAndTheTypesItDeclares) {
   Run({"#StartProject", "index", "#StartClass", "class $Name%", "@IndexMember", "row $ItemKind% $Name% $Link% $Position%",
        "@DeclaredEnum", "declares $Name% $Link%", "@StartMember", "$Position=1?end of summary%",
