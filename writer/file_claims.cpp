@@ -42,8 +42,14 @@ void CFileClaims::SetHolder(uint32_t number, int64_t who, int32_t level) {
   file.who = kWide;
 }
 
+CFileClaims::Use& CFileClaims::UseRecord(uint32_t number) {
+  uses_.GrowTo(size_t{number} + 1);
+  return uses_[number];
+}
+
 CFileClaims::FileUse CFileClaims::UseOf(uint32_t number) const {
-  const File& file = files_[number];
+  if (number >= uses_.size()) return FileUse{};
+  const Use& file = uses_[number];
   if (file.id == kWide) {
     FileUse use = wide_.at(number).use;
     use.started = file.started;  // started later, by Start
@@ -54,7 +60,7 @@ CFileClaims::FileUse CFileClaims::UseOf(uint32_t number) const {
 }
 
 void CFileClaims::SetUseOf(uint32_t number, const FileUse& use) {
-  File& file = files_[number];
+  Use& file = UseRecord(number);
   file.started = use.started;
   file.owned = use.owned;
   file.kind = KindNumber(use.kind);
@@ -162,6 +168,7 @@ void CFileClaims::Hold(const std::string& fileName, int64_t who) {
 
 void CFileClaims::Clear(const std::string& folder) {
   files_.Clear();
+  uses_.Clear();
   kinds_.assign(1, "");
   byKey_.Clear();
   started_.Clear();
@@ -183,7 +190,7 @@ void CFileClaims::SetUse(std::string_view path, const FileUse& use) { SetUseOf(R
 
 bool CFileClaims::Start(std::string_view path) {
   const uint32_t number = Record(Key(path));
-  File& file = files_[number];
+  Use& file = UseRecord(number);
   if (file.started) return false;
   file.started = true;
   started_.push_back(number);

@@ -87,27 +87,30 @@ class CFileClaims {
   void AppendStarted(std::vector<std::string>& paths) const;
 
  private:
-  // One per file, by its number: its key, the item that holds it and the
-  // writer's record, in 28 bytes. Kinds are kept by their number in
-  // kinds_, a run having few; a number or place too large for its field
-  // (kWide) has the whole claim or use kept in wide_.
+  // One per file, by its number: its key and the item that holds it, in 16
+  // bytes; and the writer's record (Use), 12 more, once the writer makes
+  // one (the reference index's claims make none). Kinds are kept by their
+  // number in kinds_, a run having few; a number or place too large for its
+  // field (kWide) has the whole claim or use kept in wide_.
   struct File {
     StoredText key;
     int32_t who = 0;  // the holder; 0: not claimed
-    int32_t id = 0;
     // The holder's name is the first holderName bytes of the file's name,
     // or (kApartName) kept in names_.
     uint16_t holderName = 0;
+    uint8_t holderLevel = 0;
+    uint8_t holderKind = 0;
+  };
+  struct Use {
+    int32_t id = 0;
     uint16_t nameAt = 0;  // kApartName: kApart
     uint16_t nameLength = 0;
-    uint8_t holderLevel = 0;
     uint8_t level = 0;
-    uint8_t holderKind = 0;
     uint8_t kind = 0;
     bool started = false;
     bool owned = false;
   };
-  static_assert(sizeof(File) == 28);
+  static_assert(sizeof(File) == 16 && sizeof(Use) == 12);
   static constexpr int32_t kWide = INT32_MIN;
   static constexpr uint16_t kApartName = UINT16_MAX;
   // A claim or a use whose values do not fit a File.
@@ -138,10 +141,13 @@ class CFileClaims {
   void SetHolder(uint32_t file, int64_t who, int32_t level);
   FileUse UseOf(uint32_t file) const;
   void SetUseOf(uint32_t file, const FileUse& use);
+  // The writer's record of `file`, made when new.
+  Use& UseRecord(uint32_t file);
 
   std::string prefix_;  // a file's path is prefix_ and its name
   std::shared_ptr<CTextStore> keys_;  // the keys of files_, and what others keep there
   CChunkList<File> files_;
+  CChunkList<Use> uses_;  // by the number of the file, up to the last one with a record
   std::vector<const char*> kinds_{""};
   CSlotTable byKey_;                  // the numbers of files_ by their keys
   CChunkList<uint32_t, 10> started_;  // numbers of files_, in the order they were started
