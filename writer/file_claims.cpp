@@ -106,6 +106,10 @@ uint32_t CFileClaims::Record(std::string_view key, StoredText known) {
   return file;
 }
 
+void CFileClaims::Reserve(size_t more) {
+  byKey_.Reserve(files_.size() + more, [&](uint32_t other) { return std::hash<std::string_view>{}(KeyOf(other)); });
+}
+
 uint8_t CFileClaims::KindNumber(const char* kind) {
   for (size_t i = 0; i < kinds_.size(); ++i)
     if (kinds_[i] == kind || (kind != nullptr && std::strcmp(kinds_[i], kind) == 0)) return static_cast<uint8_t>(i);

@@ -71,6 +71,9 @@ class CFileClaims {
   // taken is new and has that name, it is kept as that text.
   Claim Take(const std::string& name, std::string_view ext, int64_t who, int32_t level, const char* kind = "",
              StoredText known = {});
+  // Room for `more` files besides those recorded, so that the table of
+  // their keys is made once at its size.
+  void Reserve(size_t more);
   // Marks a whole file name (with its extension) as held by `who`.
   void Hold(const std::string& fileName, int64_t who);
   // Forgets every file; the files now lie in `folder`.

@@ -213,11 +213,17 @@ void CReferenceIndex::IndexNames() {
       return order != 0 ? order < 0 : NameBefore(entries[a], entries[b]);
     });
     auto declaringHash = [&](uint32_t at) { return FoldedHash(DeclaringClass(entries[declared[at]])); };
-    for (size_t at = 0; at < declared.size(); ++at) {
-      const std::string_view clss = DeclaringClass(entries[declared[at]]);
-      if (at == 0 || CompareFoldedNames(DeclaringClass(entries[declared[at - 1]]), clss) != 0)
-        declaredBy_[g].Add(FoldedHash(clss), static_cast<uint32_t>(at), declaringHash);
-    }
+    // A class's first, where its run begins.
+    auto first = [&](size_t at) {
+      return at == 0 ||
+             CompareFoldedNames(DeclaringClass(entries[declared[at - 1]]), DeclaringClass(entries[declared[at]])) != 0;
+    };
+    size_t classes = 0;
+    for (size_t at = 0; at < declared.size(); ++at) classes += first(at) ? 1 : 0;
+    declaredBy_[g].Reserve(classes, declaringHash);
+    for (size_t at = 0; at < declared.size(); ++at)
+      if (first(at))
+        declaredBy_[g].Add(declaringHash(static_cast<uint32_t>(at)), static_cast<uint32_t>(at), declaringHash);
   }
 }
 
@@ -255,12 +261,11 @@ void CReferenceIndex::AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFi
     entries_[g].push_back(std::move(entry));
   };
   // Reserved whole: a vector grown by doubling keeps up to half again as much room.
-  if (kind == ReferenceKind::Class)
-    entries_[g].reserve(static_cast<size_t>(project_->Classes()->Count()));
-  else if (kind == ReferenceKind::Structure)
-    entries_[g].reserve(static_cast<size_t>(project_->Structures()->Count()));
-  else
-    entries_[g].reserve(static_cast<size_t>(project_->Enums()->Count()));
+  const int32_t count = kind == ReferenceKind::Class       ? project_->Classes()->Count()
+                        : kind == ReferenceKind::Structure ? project_->Structures()->Count()
+                                                           : project_->Enums()->Count();
+  entries_[g].reserve(static_cast<size_t>(count));
+  if (layout_.items[g].claims) claims.Reserve(static_cast<size_t>(count) + 1);
   if (kind == ReferenceKind::Class) {
     std::vector<int32_t> places;
     places.reserve(entries_[g].capacity());
