@@ -93,15 +93,18 @@ class CReferenceIndex::ClassFiles {
     // By hash, and the first class first among those of one hash.
     std::sort(first_.begin(), first_.end());
   }
-  // The name of the first class of `file` as `index` keeps it: its entry's
-  // name, or kept once for a class left out; empty when no class has that file.
-  StoredText NameOf(const std::string& file, CReferenceIndex& index) {
+  // The first class of `file` as `index` names it: by its entry, or by
+  // its name kept once for a class left out; none when no class has that file.
+  DeclaringName NameOf(const std::string& file, CReferenceIndex& index) {
     const int32_t place = PlaceOf(file);
     if (place == 0) return {};
-    if (const ReferenceEntry* entry = index.ClassAt(place)) return index.NameText(*entry);
+    if (const ReferenceEntry* entry = index.ClassAt(place)) return {static_cast<uint32_t>(entry->ordinal)};
     if (names_.empty()) names_.resize(static_cast<size_t>(classes_->Count()));
-    StoredText& kept = names_[static_cast<size_t>(place - 1)];
-    if (kept.empty()) kept = index.Keep(classes_->Item(place)->Name());
+    DeclaringName& kept = names_[static_cast<size_t>(place - 1)];
+    if (kept.empty() && index.declaringNames_.size() < kDeclaredApart - 1) {
+      index.declaringNames_.push_back(index.Keep(classes_->Item(place)->Name()));
+      kept.number = kDeclaredApart | static_cast<uint32_t>(index.declaringNames_.size() - 1);
+    }
     return kept;
   }
 
@@ -122,7 +125,7 @@ class CReferenceIndex::ClassFiles {
 
   std::shared_ptr<NClasses> classes_;
   std::vector<std::pair<uint32_t, int32_t>> first_;  // (hash of a class's file, its place), in order
-  std::vector<StoredText> names_;                    // by place - 1: the name of a class left out, as kept
+  std::vector<DeclaringName> names_;                 // by place - 1: a class left out, as named
 };
 
 namespace {
@@ -315,6 +318,13 @@ std::shared_ptr<CModelObject> CReferenceIndex::Object(const ReferenceEntry& entr
     case ReferenceKind::Enum: return ItemNamed(project_->Enums(), entry.ordinal, Name(entry));
   }
   return nullptr;
+}
+
+std::string_view CReferenceIndex::DeclaringClass(const ReferenceEntry& entry) const {
+  const uint32_t number = entry.declaringClass.number;
+  if (number == 0) return {};
+  if ((number & kDeclaredApart) != 0) return texts_->View(declaringNames_[number & ~kDeclaredApart]);
+  return Name(entries_[static_cast<int>(ReferenceKind::Class)][number - 1]);
 }
 
 void CReferenceIndex::SetName(ReferenceEntry& entry, std::string_view name, size_t from) {

@@ -43,12 +43,19 @@ struct ReferenceLayout {
 };
 ReferenceLayout LayoutOf(const CTemplateSections& sections);
 
+// A structure's or enumeration's declaring class, as the index finds its
+// name (DeclaringClass): its class's entry, or a name kept apart.
+struct DeclaringName {
+  uint32_t number = 0;  // 0: none
+  bool empty() const { return number == 0; }
+};
+
 // A documented item. Its texts are kept by the index, which reads them
 // (Name, File, Anchor, DeclaringClass), and so is its place in the
 // project's collections, through which the index finds the item (Object).
 struct ReferenceEntry {
   StoredText fileOrAnchor;    // its own file (with extension), or its anchor in its group's file
-  StoredText declaringClass;  // structures and enumerations: the class whose file declares it
+  DeclaringName declaringClass;  // structures and enumerations: the class whose file declares it
   int32_t ordinal = 0;        // 1-based, in walk order among its kind
   // Its name is the bytes of fileOrAnchor from nameFrom on, less the last
   // nameTail (the extension, "-2" and the like), or (kNameApart) a text
@@ -103,7 +110,7 @@ class CReferenceIndex {
   std::string_view Anchor(const ReferenceEntry& entry) const {
     return entry.ownsFile ? std::string_view() : texts_->View(entry.fileOrAnchor);
   }
-  std::string_view DeclaringClass(const ReferenceEntry& entry) const { return texts_->View(entry.declaringClass); }
+  std::string_view DeclaringClass(const ReferenceEntry& entry) const;
   // The own file of the `ordinal`-th item of `kind` as the index's texts
   // keep it; empty when it has none or the index is not built yet (this
   // never builds it).
@@ -133,7 +140,7 @@ class CReferenceIndex {
     return {text.at + entry.nameFrom, text.size - entry.nameFrom - entry.nameTail};
   }
   StoredText ApartName(const ReferenceEntry& entry) const;
-  // Makes `name` the name of `entry`, whose fileOrAnchor is kept: a part of
+  // Makes `name` the name of `entry`, whose fileOrAnchor is kept: a run of
   // that text when it holds the name there, else kept apart.
   void SetName(ReferenceEntry& entry, std::string_view name, size_t from);
   // The entry of the class at `place` in the project's classes; nullptr
@@ -158,6 +165,10 @@ class CReferenceIndex {
   // The place in the project's classes of each class entry, by its number;
   // empty while every class is documented and a place is its ordinal.
   std::vector<int32_t> classPlaces_;
+  // Declaring classes that have no entry (left out, or their group is):
+  // their names, by declaringClass.number less kDeclaredApart.
+  static constexpr uint32_t kDeclaredApart = 1u << 31;
+  std::vector<StoredText> declaringNames_;
   // The names that their entries' texts do not hold, by ordinal.
   std::unordered_map<int32_t, StoredText> apartNames_[3];
   StoredText groupFiles_[3];  // the file each group's entries share when they own none

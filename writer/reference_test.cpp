@@ -57,13 +57,13 @@ class Reference : public ::testing::Test {
     options.outputFolder = out.str();
   }
   // Runs `lines` as the template; the warnings of the run are kept.
-  void Run(std::initializer_list<std::string_view> lines) {
+  void Run(std::initializer_list<std::string_view> lines, RunGroups groups = {}) {
     WriteFile(src / "t.qvt", CrLf(lines));
     CTemplateWriter writer(host, options);
     auto sink = std::make_shared<Diagnostics>();
     writer.ShareDiagnostics(sink);
     ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-    writer.Run(src / "Lib.vbp", RunGroups{});
+    writer.Run(src / "Lib.vbp", groups);
     warnings.clear();
     for (const Diagnostic& d : sink->Warnings()) warnings.push_back(d.text);
     files = writer.Summary().files;
@@ -103,6 +103,15 @@ TEST_F(Reference, ListingsReadNamesTheirFilesDoNotHold) {
        "@IndexStructure > list.txt", "$Name% $OutputFile% by $DeclaringClass%"});
   EXPECT_EQ(Read("list.txt"), (Lines{"list", "alpha alpha." + ext, "Alpha2 Alpha2." + ext, "Lib Lib." + ext,
                                      "Zeta Zeta." + ext, "Pt Pt." + ext + " by alpha"}));
+}
+
+// Without the classes' group a declaring class has no entry: its name is
+// kept by the index all the same, and it links nowhere.
+TEST_F(Reference, DeclaringClassesAreNamedWhenClassesAreLeftOut) {
+  Run({"#StartProject", "index", "@IndexStructure", "$Name% by $DeclaringClass% [$DeclaringClassLink%]", "@IndexEnum",
+       "$Name% by $DeclaringClass%"},
+      RunGroups{false, true, true});
+  EXPECT_EQ(Read("Lib.htm"), (Lines{"index", "Pt by alpha []", "Color by Zeta"}));
 }
 
 TEST_F(Reference, RunPropertiesAnswerInAnyLetterCase) {
