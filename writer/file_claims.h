@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ class CFileClaims {
     int32_t holderLevel = 0;
     const char* holderKind = "";
     std::string holderName;
+    StoredText file;  // the file's name with extension, as Texts() keeps it
   };
   // The writer's record of a file: whether it was started, and the first
   // item that wrote it from its own name (`id` -1 once warned about), named
@@ -54,12 +56,24 @@ class CFileClaims {
   };
   static constexpr uint32_t kApart = UINT32_MAX;
 
-  // The files lie in `folder` (their paths are made as CombinePath makes them).
-  explicit CFileClaims(const std::string& folder = {});
+  // The files lie in `folder` (their paths are made as CombinePath makes
+  // them); their names are kept in `texts`, or in a store of their own.
+  explicit CFileClaims(const std::string& folder = {}, std::shared_ptr<CTextStore> texts = nullptr);
+
+  // The store the files' names are kept in. Others may keep texts there
+  // too: the reference index keeps its file names there, so that a claim
+  // of one (`known` below) keeps no second copy.
+  const std::shared_ptr<CTextStore>& Texts() const { return keys_; }
 
   // The name item `who` (of `kind`, at `level`) writes `name` under with
   // extension `ext`: `name` when free, else the first free "name-N".
-  Claim Take(const std::string& name, std::string_view ext, int64_t who, int32_t level, const char* kind = "");
+  // `known`, a text of Texts(), is the file name expected; when the file
+  // taken is new and has that name, it is kept as that text.
+  Claim Take(const std::string& name, std::string_view ext, int64_t who, int32_t level, const char* kind = "",
+             StoredText known = {});
+  // Room for `more` files besides those recorded, so that the table of
+  // their keys is made once at its size.
+  void Reserve(size_t more);
   // Marks a whole file name (with its extension) as held by `who`.
   void Hold(const std::string& fileName, int64_t who);
   // Forgets every file; the files now lie in `folder`.
@@ -76,24 +90,41 @@ class CFileClaims {
   void AppendStarted(std::vector<std::string>& paths) const;
 
  private:
-  // One per file, by its number: its key, the item that holds it and the
-  // writer's record, in 48 bytes; kinds are kept by their number in
-  // kinds_, a run having few.
+  // One per file, by its number: its key and the item that holds it, in 16
+  // bytes; and the writer's record (Use), 12 more, once the writer makes
+  // one (the reference index's claims make none). Kinds are kept by their
+  // number in kinds_, a run having few; a number or place too large for its
+  // field (kWide) has the whole claim or use kept in wide_.
   struct File {
     StoredText key;
-    int64_t who = 0;  // the holder; 0: not claimed
-    int64_t id = 0;
+    int32_t who = 0;  // the holder; 0: not claimed
     // The holder's name is the first holderName bytes of the file's name,
-    // or (kApart) kept in names_.
-    uint32_t holderName = 0;
-    int32_t holderLevel = 0;
-    uint32_t nameAt = 0;
-    uint32_t nameLength = 0;
-    int32_t level = 0;
+    // or (kApartName) kept in names_.
+    uint16_t holderName = 0;
+    uint8_t holderLevel = 0;
     uint8_t holderKind = 0;
+  };
+  struct Use {
+    int32_t id = 0;
+    uint16_t nameAt = 0;  // kApartName: kApart
+    uint16_t nameLength = 0;
+    uint8_t level = 0;
     uint8_t kind = 0;
     bool started = false;
     bool owned = false;
+  };
+  static_assert(sizeof(File) == 16 && sizeof(Use) == 12);
+  static constexpr int32_t kWide = INT32_MIN;
+  static constexpr uint16_t kApartName = UINT16_MAX;
+  // A claim or a use whose values do not fit a File.
+  struct Wide {
+    int64_t who = 0;
+    int32_t holderLevel = 0;
+    FileUse use;
+  };
+  struct Holder {
+    int64_t who = 0;
+    int32_t level = 0;
   };
   static constexpr uint32_t kNone = CSlotTable::kNone;
 
@@ -101,22 +132,31 @@ class CFileClaims {
   // else the path after a NUL, which no name holds.
   std::string_view Key(std::string_view path, std::string& scratch) const;
   std::string_view Key(std::string_view path) { return Key(path, scratch_); }
-  // The number of the file of `key`: made when new, or kNone for none.
-  uint32_t Record(std::string_view key);
+  // The number of the file of `key`, made when new (keeping `known` as its
+  // key when that is its text); Find gives kNone for none.
+  uint32_t Record(std::string_view key, StoredText known = {});
   uint32_t Find(std::string_view key) const;
-  std::string_view KeyOf(uint32_t file) const { return keys_.View(files_[file].key); }
+  std::string_view KeyOf(uint32_t file) const { return keys_->View(files_[file].key); }
   // The number of `kind` in kinds_, added when new.
   uint8_t KindNumber(const char* kind);
   std::string PathOf(std::string_view key) const;
+  Holder HolderOf(uint32_t file) const;
+  void SetHolder(uint32_t file, int64_t who, int32_t level);
+  FileUse UseOf(uint32_t file) const;
+  void SetUseOf(uint32_t file, const FileUse& use);
+  // The writer's record of `file`, made when new.
+  Use& UseRecord(uint32_t file);
 
   std::string prefix_;  // a file's path is prefix_ and its name
-  CTextStore keys_;     // the keys of files_
+  std::shared_ptr<CTextStore> keys_;  // the keys of files_, and what others keep there
   CChunkList<File> files_;
+  CChunkList<Use> uses_;  // by the number of the file, up to the last one with a record
   std::vector<const char*> kinds_{""};
-  CSlotTable byKey_;               // the numbers of files_ by their keys
-  std::vector<uint32_t> started_;  // numbers of files_, in the order they were started
+  CSlotTable byKey_;                  // the numbers of files_ by their keys
+  CChunkList<uint32_t, 10> started_;  // numbers of files_, in the order they were started
   std::string scratch_;
   std::unordered_map<int64_t, std::string> names_;  // the rare names that are no prefix of their file's
+  std::unordered_map<uint32_t, Wide> wide_;         // by the number of the file
 };
 
 }  // namespace quorvex

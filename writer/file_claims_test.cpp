@@ -84,4 +84,64 @@ TEST(FileClaims, TheWritersRecordAndTheClaimOfAFileStayApart) {
   EXPECT_EQ(clash.holderName, "Shapes");
 }
 
+// A record keeps small numbers in small fields: what does not fit comes
+// back whole all the same.
+TEST(FileClaims, ValuesBeyondTheRecordsFieldsComeBackWhole) {
+  CFileClaims claims("/out");
+  const int64_t big = int64_t{1} << 40;
+  const std::string longName(70000, 'n');
+  struct Case {
+    std::string name;
+    int64_t who;
+    int32_t level;
+  };
+  for (const Case& c : std::vector<Case>{{"Wide", big, 3}, {"Deep", 5, 300}, {longName, 6, 3}, {"Low", INT32_MIN, 3}}) {
+    EXPECT_EQ(claims.Take(c.name, ".htm", c.who, c.level, "class").name, c.name);
+    const CFileClaims::Claim clash = claims.Take(c.name, ".htm", 9, 1, "project");
+    EXPECT_EQ(clash.name, c.name + "-2");
+    EXPECT_EQ(clash.holder, c.who);
+    EXPECT_EQ(clash.holderLevel, c.level);
+    EXPECT_EQ(clash.holderName, c.name);
+  }
+  using Use = CFileClaims::FileUse;
+  for (const Use& use : {Use{false, true, 3, big, "class", 13, 4}, Use{false, true, 3, 7, "class", 70000, 4},
+                         Use{false, true, 3, 7, "class", CFileClaims::kApart, 0},
+                         Use{false, true, 3, 7, "class", 5, 70000}, Use{true, true, 400, -1, "member", 65535, 2}}) {
+    claims.SetUse("/out/Wide.htm", use);
+    const auto back = claims.FindUse("/out/Wide.htm");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->started, use.started);
+    EXPECT_EQ(back->owned, use.owned);
+    EXPECT_EQ(back->level, use.level);
+    EXPECT_EQ(back->id, use.id);
+    EXPECT_STREQ(back->kind, use.kind);
+    EXPECT_EQ(back->nameAt, use.nameAt);
+    EXPECT_EQ(back->nameLength, use.nameLength);
+  }
+  // A file started after its wide use was set says so.
+  claims.SetUse("/out/Deep.htm", Use{false, true, 300, big, "class", 0, 4});
+  EXPECT_TRUE(claims.Start("/out/Deep.htm"));
+  EXPECT_TRUE(claims.FindUse("/out/Deep.htm")->started);
+  EXPECT_EQ(claims.FindUse("/out/Deep.htm")->id, big);
+}
+
+// A file name another keeps in the claims' store already is not kept again;
+// one that is not the file's name is no more than a hint.
+TEST(FileClaims, AKnownFileNameIsKeptOnce) {
+  CFileClaims claims("/out");
+  CTextStore& texts = *claims.Texts();
+  const StoredText known = texts.Store("Shapes.htm");
+  const size_t kept = texts.KeptBytes();
+  EXPECT_EQ(claims.Take("Shapes", ".htm", 3, 3, "class", known).name, "Shapes");
+  EXPECT_EQ(texts.KeptBytes(), kept);
+  // Taken by another level: the file made is "Shapes-2.htm", not the known one.
+  EXPECT_EQ(claims.Take("Shapes", ".htm", 4, 4, "member", known).name, "Shapes-2");
+  EXPECT_EQ(texts.KeptBytes(), kept + 12);
+  claims.Start("/out/Shapes.htm");
+  claims.Start("/out/Shapes-2.htm");
+  std::vector<std::string> paths;
+  claims.AppendStarted(paths);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/out/Shapes.htm", "/out/Shapes-2.htm"}));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "writer/chunk_list.h"
@@ -42,16 +43,28 @@ struct ReferenceLayout {
 };
 ReferenceLayout LayoutOf(const CTemplateSections& sections);
 
+// A structure's or enumeration's declaring class, as the index finds its
+// name (DeclaringClass): its class's entry, or a name kept apart.
+struct DeclaringName {
+  uint32_t number = 0;  // 0: none
+  bool empty() const { return number == 0; }
+};
+
 // A documented item. Its texts are kept by the index, which reads them
-// (Name, File, Anchor, DeclaringClass).
+// (Name, File, Anchor, DeclaringClass), and so is its place in the
+// project's collections, through which the index finds the item (Object).
 struct ReferenceEntry {
-  std::shared_ptr<CModelObject> object;  // the item, read for the listing steps
-  StoredText name;
   StoredText fileOrAnchor;    // its own file (with extension), or its anchor in its group's file
-  StoredText declaringClass;  // structures and enumerations: the class whose file declares it
+  DeclaringName declaringClass;  // structures and enumerations: the class whose file declares it
   int32_t ordinal = 0;        // 1-based, in walk order among its kind
+  // Its name is the bytes of fileOrAnchor from nameFrom on, less the last
+  // nameTail (the extension, "-2" and the like), or (kNameApart) a text
+  // kept apart: a file or anchor made from a name mostly holds it.
+  uint8_t nameFrom = 0;
+  uint8_t nameTail = 0;
   ReferenceKind kind = ReferenceKind::Class;
   bool ownsFile = false;  // the file is its own page: links need no anchor
+  static constexpr uint8_t kNameApart = UINT8_MAX;
 };
 
 struct ReferenceGroups {
@@ -62,8 +75,10 @@ struct ReferenceGroups {
 
 class CReferenceIndex {
  public:
+  // The index keeps its texts in `texts` when given (the store of the
+  // run's file claims, so that a file's name is kept once for both).
   CReferenceIndex(std::shared_ptr<CProject> project, ReferenceGroups groups, ReferenceLayout layout,
-                  std::string extension);
+                  std::string extension, std::shared_ptr<CTextStore> texts = nullptr);
   ~CReferenceIndex();
 
   // The project's own file (the index page), with extension.
@@ -86,16 +101,23 @@ class CReferenceIndex {
   static std::string AnchorOf(ReferenceKind kind, std::string_view name);
 
   // An entry's texts, valid as long as the index.
-  std::string_view Name(const ReferenceEntry& entry) const { return texts_.View(entry.name); }
+  std::string_view Name(const ReferenceEntry& entry) const { return texts_->View(NameText(entry)); }
   // The output file its Start section writes into, with extension.
   std::string_view File(const ReferenceEntry& entry) const {
-    return texts_.View(entry.ownsFile ? entry.fileOrAnchor : groupFiles_[static_cast<int>(entry.kind)]);
+    return texts_->View(entry.ownsFile ? entry.fileOrAnchor : groupFiles_[static_cast<int>(entry.kind)]);
   }
   // Its fragment identifier in that file; empty when it owns the file.
   std::string_view Anchor(const ReferenceEntry& entry) const {
-    return entry.ownsFile ? std::string_view() : texts_.View(entry.fileOrAnchor);
+    return entry.ownsFile ? std::string_view() : texts_->View(entry.fileOrAnchor);
   }
-  std::string_view DeclaringClass(const ReferenceEntry& entry) const { return texts_.View(entry.declaringClass); }
+  std::string_view DeclaringClass(const ReferenceEntry& entry) const;
+  // The own file of the `ordinal`-th item of `kind` as the index's texts
+  // keep it; empty when it has none or the index is not built yet (this
+  // never builds it).
+  StoredText KeptFile(ReferenceKind kind, int32_t ordinal) const;
+  // The item itself, as the project's collections hold it now; nullptr when
+  // they no longer hold it at its place.
+  std::shared_ptr<CModelObject> Object(const ReferenceEntry& entry) const;
 
  private:
   CReferenceIndex& Built();
@@ -103,11 +125,27 @@ class CReferenceIndex {
   class ClassFiles;
   void Read();
   void ReadEntries();
-  // Fills sorted_.
-  void SortEntries();
+  // Whether `a` comes before `b` in name order (letter case ignored, then as written).
+  bool NameBefore(const ReferenceEntry& a, const ReferenceEntry& b) const;
+  // The numbers of the entries of `kind` in name order, equal names in walk
+  // order; made when asked, a run asking once per listing step.
+  std::vector<uint32_t> NameOrder(int kind) const;
   void AddEntries(ReferenceKind kind, ClassFiles& classFiles, CFileClaims& claims, int64_t& who);
   // Keeps `text` in texts_ for as long as the index.
-  StoredText Keep(std::string_view text) { return texts_.Store(text); }
+  StoredText Keep(std::string_view text) { return texts_->Store(text); }
+  // Where an entry's name lies in texts_.
+  StoredText NameText(const ReferenceEntry& entry) const {
+    if (entry.nameTail == ReferenceEntry::kNameApart) return ApartName(entry);
+    const StoredText& text = entry.fileOrAnchor;
+    return {text.at + entry.nameFrom, text.size - entry.nameFrom - entry.nameTail};
+  }
+  StoredText ApartName(const ReferenceEntry& entry) const;
+  // Makes `name` the name of `entry`, whose fileOrAnchor is kept: a run of
+  // that text when it holds the name there, else kept apart.
+  void SetName(ReferenceEntry& entry, std::string_view name, size_t from);
+  // The entry of the class at `place` in the project's classes; nullptr
+  // for a class left out.
+  const ReferenceEntry* ClassAt(int32_t place) const;
   // Fills byName_, declared_ and declaredBy_.
   void IndexNames();
   const ReferenceEntry* Find(ReferenceKind kind, std::string_view name) const;
@@ -124,24 +162,38 @@ class CReferenceIndex {
   std::string libraryName_;
   std::string indexFile_;
   std::vector<ReferenceEntry> entries_[3];
+  // The place in the project's classes of each class entry, by its number;
+  // empty while every class is documented and a place is its ordinal.
+  std::vector<int32_t> classPlaces_;
+  // Declaring classes that have no entry (left out, or their group is):
+  // their names, by declaringClass.number less kDeclaredApart.
+  static constexpr uint32_t kDeclaredApart = 1u << 31;
+  std::vector<StoredText> declaringNames_;
+  // The names that their entries' texts do not hold, by ordinal.
+  std::unordered_map<int32_t, StoredText> apartNames_[3];
   StoredText groupFiles_[3];  // the file each group's entries share when they own none
-  CTextStore texts_;          // the entries' texts
-  // Entries by their numbers in entries_: in name order; by folded name
-  // (the first of each name); and those with a declaring class, by its
-  // folded name and then in name order, so that a class's are one run.
-  std::vector<uint32_t> sorted_[3];
+  std::shared_ptr<CTextStore> texts_;  // the entries' texts, maybe with others'
+  // Entries by their numbers in entries_: by folded name (the first of
+  // each name); and those with a declaring class, by its folded name and
+  // then in name order, so that a class's are one run.
   CSlotTable byName_[3];
   std::vector<uint32_t> declared_[3];
   CSlotTable declaredBy_[3];  // the place in declared_ of each class's first, by its folded name
   // ResolveType's answers by the type text as given: a run asks for the
   // same type names over and over. An answer is an entry's kind and number
-  // (kind << kKindShift | number), or kNoEntry.
-  static constexpr uint32_t kKindShift = 30;
+  // (kind << kKindShift | number), or kNoEntry. Most type texts are the
+  // name of what they resolve to: those are kept as kDirect | answer, the
+  // entry's name being the text; the others as their place in resolved_.
+  static constexpr uint32_t kKindShift = 29;
+  static constexpr uint32_t kDirect = 1u << 31;
   static constexpr uint32_t kNoEntry = UINT32_MAX;
   struct Resolved {
     StoredText type;
     uint32_t answer = kNoEntry;
   };
+  // The type text and the entry of a number of resolvedByType_.
+  std::string_view CachedType(uint32_t number) const;
+  const ReferenceEntry* CachedEntry(uint32_t number) const;
   CChunkList<Resolved> resolved_;
   CSlotTable resolvedByType_;
 };

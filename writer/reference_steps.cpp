@@ -18,7 +18,7 @@ namespace quorvex {
 
 namespace {
 
-ReferenceKind KindOfItem(std::string_view kind) {
+inline ReferenceKind KindOfItem(std::string_view kind) {
   if (kind == "structure") return ReferenceKind::Structure;
   if (kind == "enumeration") return ReferenceKind::Enum;
   return ReferenceKind::Class;
@@ -57,8 +57,14 @@ void CTemplateWriter::StartReference(const std::shared_ptr<CProject>& prj) {
   facts_.extension = Extension();
   facts_.encoding = EncodingName(options_.encoding);
   ReferenceGroups groups{groups_.classes, groups_.structures, groups_.enums};
-  reference_ = std::make_unique<CReferenceIndex>(prj, groups, LayoutOf(mTemplate), Extension());
+  reference_ = std::make_unique<CReferenceIndex>(prj, groups, LayoutOf(mTemplate), Extension(), claims_.Texts());
   facts_.index = reference_.get();
+}
+
+StoredText CTemplateWriter::KnownFile(int32_t level) const {
+  if (level != 3 || !reference_) return {};
+  const Item& item = items_[2];
+  return reference_->KeptFile(KindOfItem(item.kind), item.ordinal);
 }
 
 RunItem CTemplateWriter::WalkItem(int32_t level) const {
@@ -214,7 +220,8 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
       item.position = ++position;
       item.entryKind = kind;
       item.entryOrdinal = entry->ordinal;
-      const CRunObject view(entry->object.get(), item, facts_);
+      const std::shared_ptr<CModelObject> object = reference_->Object(*entry);
+      const CRunObject view(object.get(), item, facts_);
       WriteListed(section, level, view, std::string(reference_->Name(*entry)), item.kind.c_str());
     }
   } catch (...) {

@@ -57,13 +57,13 @@ class Reference : public ::testing::Test {
     options.outputFolder = out.str();
   }
   // Runs `lines` as the template; the warnings of the run are kept.
-  void Run(std::initializer_list<std::string_view> lines) {
+  void Run(std::initializer_list<std::string_view> lines, RunGroups groups = {}) {
     WriteFile(src / "t.qvt", CrLf(lines));
     CTemplateWriter writer(host, options);
     auto sink = std::make_shared<Diagnostics>();
     writer.ShareDiagnostics(sink);
     ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
-    writer.Run(src / "Lib.vbp", RunGroups{});
+    writer.Run(src / "Lib.vbp", groups);
     warnings.clear();
     for (const Diagnostic& d : sink->Warnings()) warnings.push_back(d.text);
     files = writer.Summary().files;
@@ -93,6 +93,27 @@ TEST_F(Reference, ListingStepsWalkInNameOrderWithLinksToTheFilesWritten) {
 
 // The run's properties answer to their names in any letter case; a name
 // that only looks like one (a letter short, a dotless i) is none.
+// A file name that holds its item's name with more than a short tail
+// after it (a long extension) keeps the name apart: listings and links
+// read the same.
+TEST_F(Reference, ListingsReadNamesTheirFilesDoNotHold) {
+  const std::string ext(300, 'x');
+  options.extension = "." + ext;
+  Run({"#StartProject > list.txt", "list", "@IndexClass > list.txt", "$Name% $OutputFile%",
+       "@IndexStructure > list.txt", "$Name% $OutputFile% by $DeclaringClass%"});
+  EXPECT_EQ(Read("list.txt"), (Lines{"list", "alpha alpha." + ext, "Alpha2 Alpha2." + ext, "Lib Lib." + ext,
+                                     "Zeta Zeta." + ext, "Pt Pt." + ext + " by alpha"}));
+}
+
+// Without the classes' group a declaring class has no entry: its name is
+// kept by the index all the same, and it links nowhere.
+TEST_F(Reference, DeclaringClassesAreNamedWhenClassesAreLeftOut) {
+  Run({"#StartProject", "index", "@IndexStructure", "$Name% by $DeclaringClass% [$DeclaringClassLink%]", "@IndexEnum",
+       "$Name% by $DeclaringClass%"},
+      RunGroups{false, true, true});
+  EXPECT_EQ(Read("Lib.htm"), (Lines{"index", "Pt by alpha []", "Color by Zeta"}));
+}
+
 TEST_F(Reference, RunPropertiesAnswerInAnyLetterCase) {
   Run({"#StartProject", "$PROJECTTITLE% $indexlink% $eXtEnSiOn% $itemKIND% $Position%", "[$ProjectTitl%]",
        "[$ProjectT\u0131tle%]", "@StartClass", "$OUTPUTFILE% $anchor% $ClassCount%"});
@@ -115,6 +136,20 @@ TEST_F(Reference, TypesThatNameProjectItemsLink) {
                    "param c Lib.Color [enumeration] [Lib.html#enum-Color]",  // and with the project's title
                    "param d Other.Zeta [] []", "param e Long [] []"}));
   EXPECT_EQ(Read("Pt.html"), (Lines{"type", "element X [] []", "element Near [class] [Zeta.html]"}));
+}
+
+// Type links are kept per type text: asked again, each text answers as it
+// did the first time, whether it is an item's name as written or not.
+TEST_F(Reference, TypeLinksAnswerAlikeWhenAskedAgain) {
+  std::string members;
+  int n = 0;
+  for (const char* type : {"Zeta", "zeta", "Zeta", "Pt", "Pt", "Lib", "Lib", "Long", "Long", "zeta"})
+    members += "Public Function F" + std::to_string(n++) + "() As " + type + "\r\nEnd Function\r\n";
+  WriteFile(src / "Alpha2.cls", ClassText("Alpha2", members));
+  Run({"#StartProject", "index", "@StartMember", "$Name% [$TypeLink%]", "#StartClass", "page"});
+  EXPECT_EQ(Read("Alpha2.htm"),
+            (Lines{"page", "F0 [Zeta.htm]", "F1 [Zeta.htm]", "F2 [Zeta.htm]", "F3 [Lib.htm#type-Pt]",
+                   "F4 [Lib.htm#type-Pt]", "F5 [Lib-2.htm]", "F6 [Lib-2.htm]", "F7 []", "F8 []", "F9 [Zeta.htm]"}));
 }
 
 TEST_F(Reference, TheClassSummaryListsMembersByKindAndTheTypesItDeclares) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,9 @@ namespace quorvex {
 // A hash table of 32-bit numbers (the places of items in the caller's own
 // list), open addressed: four bytes a slot, no node per item. The caller
 // keeps the keys; it gives the hash of a key and says which number holds
-// it. Numbers are never removed, only all at once.
+// it. Numbers are never removed, only all at once. The table is of any
+// size, not a power of two, so that one reserved for a known count holds
+// it at three quarters full instead of between three eighths and that.
 class CSlotTable {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -19,8 +22,7 @@ class CSlotTable {
   template <class Matches>
   uint32_t Find(size_t hash, Matches matches) const {
     if (slots_.empty()) return kNone;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = Start(hash, mask);; at = (at + 1) & mask) {
+    for (size_t at = Start(hash);; at = Next(at)) {
       const uint32_t slot = slots_[at];
       if (slot == 0) return kNone;
       if (matches(slot - 1)) return slot - 1;
@@ -40,7 +42,7 @@ class CSlotTable {
   // Room for `count` numbers, so that adding them never grows the table.
   template <class HashOf>
   void Reserve(size_t count, HashOf hashOf) {
-    if (count * 4 > slots_.size() * 3) Grow(count, hashOf);
+    if (count * 4 > slots_.size() * 3) Resize(SizeFor(count), hashOf);
   }
 
   void Clear() {
@@ -50,22 +52,31 @@ class CSlotTable {
 
  private:
   // A multiplicative mix, so that hashes that differ in high bits only
-  // still spread over the slots.
-  static size_t Start(size_t hash, size_t mask) {
-    return static_cast<size_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  // still spread over the slots, scaled to the table's size.
+  size_t Start(size_t hash) const {
+    const auto mixed = static_cast<uint32_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32);
+    return static_cast<size_t>((uint64_t{mixed} * slots_.size()) >> 32);
   }
+  size_t Next(size_t at) const { return at + 1 == slots_.size() ? 0 : at + 1; }
+
+  // The fewest slots that hold `count` numbers at most three quarters full.
+  static size_t SizeFor(size_t count) { return std::max<size_t>(16, count + count / 3 + 1); }
 
   void Place(size_t hash, uint32_t number) {
-    const size_t mask = slots_.size() - 1;
-    size_t at = Start(hash, mask);
-    while (slots_[at] != 0) at = (at + 1) & mask;
+    size_t at = Start(hash);
+    while (slots_[at] != 0) at = Next(at);
     slots_[at] = number + 1;
   }
 
+  // Growing while numbers are added doubles the room, so that adding n
+  // numbers moves each a few times at most.
   template <class HashOf>
   void Grow(size_t count, HashOf hashOf) {
-    size_t size = 16;
-    while (count * 4 > size * 3) size *= 2;
+    Resize(std::max(SizeFor(count), slots_.size() * 2), hashOf);
+  }
+
+  template <class HashOf>
+  void Resize(size_t size, HashOf hashOf) {
     std::vector<uint32_t> old(size, 0);
     old.swap(slots_);
     for (uint32_t slot : old)

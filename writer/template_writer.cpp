@@ -386,7 +386,7 @@ std::string CTemplateWriter::ClaimFile(const std::string& name, int32_t level) {
   Item& item = items_[static_cast<size_t>(level - 1)];
   if (item.id == 0) return name;  // a client writing sections without a walk names no items
   if (item.claimed) return item.claim;
-  CFileClaims::Claim claim = claims_.Take(name, extension_, item.id, level, item.kind);
+  CFileClaims::Claim claim = claims_.Take(name, extension_, item.id, level, item.kind, KnownFile(level));
   if (claim.holder != 0) {
     const std::string holder = claim.holder < 0 ? std::string("a file-named section of the template")
                                                 : Describe(claim.holderKind, claim.holderLevel, claim.holderName);

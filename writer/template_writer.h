@@ -218,6 +218,10 @@ class CTemplateWriter : public ILibUser {
   // The name item `level` writes a file of its own name under: `name`, or
   // "name-2" ... when an earlier item of another level holds it (with a warning).
   std::string ClaimFile(const std::string& name, int32_t level);
+  // The file the reference index expects the item of `level` to claim, as
+  // the claims' texts keep it (so that the claim keeps no copy); empty when
+  // the index has none.
+  StoredText KnownFile(int32_t level) const;
   // The reference index of the run, made at StartProject and read on demand.
   void StartReference(const std::shared_ptr<CProject>& prj);
   void Lose(std::string_view section, const std::string& file, const std::string& reason);

@@ -35,8 +35,12 @@ class CTextStore {
     at_ += text.size();
     left_ -= text.size();
     next_ += kept.size;
+    kept_ += kept.size;
     return kept;
   }
+
+  // The bytes of all texts kept.
+  size_t KeptBytes() const { return kept_; }
 
   std::string_view View(StoredText text) const {
     if (text.size == 0) return {};
@@ -50,6 +54,7 @@ class CTextStore {
     at_ = nullptr;
     left_ = 0;
     next_ = 0;
+    kept_ = 0;
   }
 
  private:
@@ -73,6 +78,7 @@ class CTextStore {
   char* at_ = nullptr;         // the room left in the last block
   size_t left_ = 0;
   uint32_t next_ = 0;  // the place of the next text kept
+  size_t kept_ = 0;
 };
 
 }  // namespace quorvex
