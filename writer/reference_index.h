@@ -3,9 +3,9 @@
 // The project as a reference links it: every documented class, structure
 // and enumeration with the file and anchor a link goes to, the class that
 // declares each structure and enumeration, and the name order the listing
-// steps walk in. It reads the project on its own (a second model), once,
-// at the first question, so a template that links nothing costs nothing,
-// and the walk's collections are never touched.
+// steps walk in. It reads the walk's project once, at the first question,
+// so a template that links nothing costs nothing, and finds an item's
+// object at its place in that project's collections when a listing asks.
 
 #include <cstdint>
 #include <memory>
