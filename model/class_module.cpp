@@ -28,7 +28,8 @@ struct CClass::Shared {
   std::string library;  // the project's Name= value
   std::shared_ptr<const CompileContext> compile;
   std::shared_ptr<Diagnostics> diagnostics;
-  // Written by ReadHeader alone, which runs on the reader's thread.
+  // Written by ReadHeader alone, on the thread that refreshes the classes
+  // (the read-ahead threads only read heads).
   TextShelf descriptions;
   std::atomic<uint32_t> holders{0};
 };
