@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -211,5 +212,34 @@ PropertyValue ReadProperty(const Table& table, const T& object, std::string_view
   }
   return std::monostate{};
 }
+
+// The place of `name` in `table`, looked up once per table: `found` keeps
+// the Id of the table it was last found in (upper half) and the place
+// (lower half); 0 before the first. Threads may share one `found`: each
+// writes what any other would for the same table.
+inline int32_t KeptPlace(const PropertyTable& table, std::string_view name, std::atomic<uint64_t>& found) {
+  const uint64_t known = found.load(std::memory_order_relaxed);
+  if (known >> 32 == table.Id()) return static_cast<int32_t>(static_cast<uint32_t>(known));
+  const int32_t place = table.Find(name);
+  found.store(uint64_t{table.Id()} << 32 | static_cast<uint32_t>(place), std::memory_order_relaxed);
+  return place;
+}
+
+// Property `name` of `obj` as its GetProperty reads it, through the place
+// kept in `found` when the object has a table.
+inline PropertyValue ReadKept(const CModelObject& obj, std::string_view name, std::atomic<uint64_t>& found) {
+  const PropertyTable* table = obj.Properties();
+  if (table == nullptr) return obj.GetProperty(name);
+  const int32_t place = KeptPlace(*table, name, found);
+  if (place == PropertyTable::kNone) return std::monostate{};
+  if (place < 0) return obj.GetProperty(name);
+  return table->Read(obj, place);
+}
+
+// A property name the code itself reads by, with its kept place.
+struct KeptName {
+  std::string_view name;
+  mutable std::atomic<uint64_t> found{0};
+};
 
 }  // namespace quorvex

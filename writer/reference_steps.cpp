@@ -84,24 +84,25 @@ RunItem CTemplateWriter::WalkItem(int32_t level) const {
 
 void CTemplateWriter::WriteStep(std::string_view section, const CModelObject* obj, const std::string& name,
                                 int32_t level) {
+  const CompiledStep& step = StepOf(section);
   if (!obj) {  // StartClasses: no object, as ever
-    WriteSection(section, nullptr, name, level);
-    WriteNamedFileSections(section, nullptr);
+    WriteSection(step, section, nullptr, name, level);
+    WriteNamedFileSections(step, section, nullptr);
     return;
   }
   const RunItem item = WalkItem(level);
   const CRunObject view(obj, item, facts_);
-  WriteSection(section, &view, name, level);
-  WriteNamedFileSections(section, &view);
+  WriteSection(step, section, &view, name, level);
+  WriteNamedFileSections(step, section, &view);
 }
 
-bool CTemplateWriter::Hasection(std::string_view section) const {
-  const CompiledStep& step = StepOf(section);
+bool CTemplateWriter::HasSections(const CompiledStep& step) {
   return (step.lines && step.lines->Count() > 0) || !step.named.empty();
 }
 
-void CTemplateWriter::WriteNamedFileSections(std::string_view section, const CModelObject* obj) {
-  for (const CompiledStep::Named& named : StepOf(section).named) {
+void CTemplateWriter::WriteNamedFileSections(const CompiledStep& step, std::string_view section,
+                                             const CModelObject* obj) {
+  for (const CompiledStep::Named& named : step.named) {
     if (named.lines->Count() == 0) continue;
     const std::string& path = named.path;
     if (named.marker) {  // the folder's own mark stays as it is
@@ -183,8 +184,8 @@ void CTemplateWriter::CloseNamedFiles() {
   namedOutputs_.clear();
 }
 
-void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const CRunObject& view,
-                                  const std::string& name, const char* kind) {
+void CTemplateWriter::WriteListed(const CompiledStep& step, std::string_view section, int32_t level,
+                                  const CRunObject& view, const std::string& name, const char* kind) {
   // A listed item routes like the walk's items but leaves the walk's state
   // alone. It changes only its own level's file and item (BeginItem sets
   // all of the item that a section reads) and the positions; they are moved
@@ -196,8 +197,8 @@ void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const
   const auto positions = positions_;
   BeginItem(level, kind, name);
   try {
-    WriteSection(section, &view, name, level);
-    WriteNamedFileSections(section, &view);
+    WriteSection(step, section, &view, name, level);
+    WriteNamedFileSections(step, section, &view);
   } catch (...) {
   }
   mLevelFiles[slot] = std::move(file);
@@ -207,7 +208,9 @@ void CTemplateWriter::WriteListed(std::string_view section, int32_t level, const
 
 void CTemplateWriter::WriteListing(std::string_view section, int32_t level, ReferenceKind kind,
                                    const std::string& declaringClass) {
-  if (!reference_ || !Hasection(section)) return;
+  if (!reference_) return;
+  const CompiledStep& step = StepOf(section);
+  if (!HasSections(step)) return;
   try {
     const std::vector<const ReferenceEntry*> entries =
         declaringClass.empty() ? reference_->Sorted(kind) : reference_->DeclaredBy(declaringClass, kind);
@@ -222,7 +225,7 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
       item.entryOrdinal = entry->ordinal;
       const std::shared_ptr<CModelObject> object = reference_->Object(*entry);
       const CRunObject view(object.get(), item, facts_);
-      WriteListed(section, level, view, std::string(reference_->Name(*entry)), item.kind.c_str());
+      WriteListed(step, section, level, view, std::string(reference_->Name(*entry)), item.kind.c_str());
     }
   } catch (...) {
   }
@@ -243,7 +246,9 @@ void CTemplateWriter::WriteClassListings(bool walkRead) {
 }
 
 void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead) {
-  if (!clss || !Hasection("IndexMember")) return;
+  if (!clss) return;
+  const CompiledStep& step = StepOf("IndexMember");
+  if (!HasSections(step)) return;
   try {
     // The walk's own reading when it has made it (a StartMember always
     // comes with at least one member); else read here.
@@ -263,17 +268,18 @@ void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bo
     std::stable_sort(members.begin(), members.end(), [](const Keyed& a, const Keyed& b) {
       return a.group != b.group ? a.group < b.group : a.folded < b.folded;
     });
+    const std::string owner = clss->Name();
     int32_t position = 0;
     for (const auto& [group, folded, member] : members) {
       RunItem item;
       item.level = 4;
       item.kind = "member";
-      item.owner = clss->Name();
+      item.owner = owner;
       item.position = ++position;
       item.entryKind = ReferenceKind::Class;
       item.entryOrdinal = items_[2].ordinal;
       const CRunObject view(member.get(), item, facts_);
-      WriteListed("IndexMember", 4, view, member->Name(), "member");
+      WriteListed(step, "IndexMember", 4, view, member->Name(), "member");
     }
   } catch (...) {
   }

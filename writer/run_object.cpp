@@ -15,6 +15,14 @@ namespace quorvex {
 
 namespace {
 
+// The model's properties the run reads itself.
+const KeptName kName{"Name"};
+const KeptName kDescription{"Description"};
+const KeptName kComment{"Comment"};
+const KeptName kReturnTypeName{"ReturnTypeName"};
+const KeptName kTypeName{"TypeName"};
+const KeptName kMemberType{"MemberType"};
+
 std::string KindName(ReferenceKind kind) {
   static constexpr std::string_view kNames[3] = {"class", "structure", "enumeration"};
   return std::string(kNames[static_cast<int>(kind)]);
@@ -112,15 +120,19 @@ PropertyValue CRunObject::GetProperty(std::string_view name) const {
   return ReadProperty(kRunProperties, *this, name);
 }
 
-std::string CRunObject::ModelText(std::string_view name) const {
-  if (!model_) return {};
-  return model_->GetPropertyText(name).value_or(std::string());
-}
-
-PropertyValue CRunObject::ModelValue(std::string_view name) const {
+std::string CRunObject::ModelText(const KeptName& name) const {
   if (!model_) return {};
   try {
-    return model_->GetProperty(name);
+    return PropertyText(ReadKept(*model_, name.name, name.found)).value_or(std::string());
+  } catch (...) {
+    return {};
+  }
+}
+
+PropertyValue CRunObject::ModelValue(const KeptName& name) const {
+  if (!model_) return {};
+  try {
+    return ReadKept(*model_, name.name, name.found);
   } catch (...) {
     return {};
   }
@@ -138,7 +150,7 @@ std::string CRunObject::IndexFile() const { return facts_.index ? facts_.index->
 std::string CRunObject::ItemKind() const {
   if (item_.kind != "member") return item_.kind;
   int32_t type = -1;
-  const PropertyValue value = ModelValue("MemberType");
+  const PropertyValue value = ModelValue(kMemberType);
   if (const auto* number = std::get_if<int32_t>(&value))
     type = *number;
   else if (const auto* text = std::get_if<std::string>(&value))
@@ -154,13 +166,13 @@ const std::string& CRunObject::KeptAnchor() const {
   anchor_.emplace();
   std::string& out = *anchor_;
   if (item_.level == 3) {
-    out = CReferenceIndex::AnchorOf(item_.entryKind, ModelText("Name"));
+    out = CReferenceIndex::AnchorOf(item_.entryKind, ModelText(kName));
   } else if (item_.kind == "member") {
-    AppendAnchorText(out, ModelText("Name"));
+    AppendAnchorText(out, ModelText(kName));
   } else if (item_.kind == "element" || item_.kind == "constant") {
     out = CReferenceIndex::AnchorOf(item_.entryKind, item_.owner);
     out += '.';
-    AppendAnchorText(out, ModelText("Name"));
+    AppendAnchorText(out, ModelText(kName));
   }
   return out;
 }
@@ -185,15 +197,15 @@ std::string CRunObject::OutputFile() const {
 
 // The description's first sentence; without a description, the comment's.
 std::string CRunObject::Summary() const {
-  std::string text = ModelText("Description");
-  return FirstSentence(text.empty() ? ModelText("Comment") : text);
+  std::string text = ModelText(kDescription);
+  return FirstSentence(text.empty() ? ModelText(kComment) : text);
 }
 
 const ReferenceEntry* CRunObject::TypeEntry() const {
   if (typeResolved_) return typeEntry_;
   typeResolved_ = true;
   if (!facts_.index || !HasType(item_.kind)) return nullptr;
-  const std::string type = ModelText(item_.kind == "member" ? "ReturnTypeName" : "TypeName");
+  const std::string type = ModelText(item_.kind == "member" ? kReturnTypeName : kTypeName);
   typeEntry_ = type.empty() ? nullptr : facts_.index->ResolveType(type);
   return typeEntry_;
 }

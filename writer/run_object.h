@@ -10,6 +10,8 @@
 
 namespace quorvex {
 
+struct KeptName;
+
 // What the writer knows of the item a section is written for, beyond the model.
 struct RunItem {
   int32_t level = 0;
@@ -57,8 +59,9 @@ class CRunObject : public CModelObject {
   const RunFacts& Facts() const { return facts_; }
 
  private:
-  std::string ModelText(std::string_view name) const;
-  PropertyValue ModelValue(std::string_view name) const;
+  // The model's property `name`, read through its place kept in `name`.
+  std::string ModelText(const KeptName& name) const;
+  PropertyValue ModelValue(const KeptName& name) const;
   const ReferenceEntry* Entry() const;
   const ReferenceEntry* TypeEntry() const;
   const std::string& KeptAnchor() const;

@@ -211,8 +211,12 @@ std::string CTemplateWriter::ExpandLine(std::string_view sLine, const CModelObje
 
 bool CTemplateWriter::WriteSection(std::string_view sSection, const CModelObject* obj, const std::string& sName,
                                    int32_t nLevel) {
+  return WriteSection(StepOf(sSection), sSection, obj, sName, nLevel);
+}
+
+bool CTemplateWriter::WriteSection(const CompiledStep& step, std::string_view sSection, const CModelObject* obj,
+                                   const std::string& sName, int32_t nLevel) {
   if (nLevel < 1 || nLevel > static_cast<int32_t>(mLevelFiles.size())) return false;
-  const CompiledStep& step = StepOf(sSection);
   if (!step.lines || step.lines->Count() == 0) return false;
   const SectionKindConstants kind = step.kind;
   // The file's name is not copied: the levels keep it for the section.

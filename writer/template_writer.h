@@ -163,6 +163,7 @@ class CTemplateWriter : public ILibUser {
   bool Constant(const std::shared_ptr<CConstant>& cnst) override;
 
  private:
+  struct CompiledStep;
   // The three steps of every callback; a failure in one never stops the next.
   using StatusTexts = std::initializer_list<std::pair<StatusBox, std::string>>;
   void Callback(std::string_view sSection, const CModelObject* obj, StatusTexts status, const std::string& sName,
@@ -172,8 +173,8 @@ class CTemplateWriter : public ILibUser {
   void WriteStep(std::string_view section, const CModelObject* obj, const std::string& name, int32_t level);
   // The run's view of the item of `level` now being walked.
   RunItem WalkItem(int32_t level) const;
-  // Writes the file-named sections of `section` ("#Step > FILE").
-  void WriteNamedFileSections(std::string_view section, const CModelObject* obj);
+  // Writes the file-named sections of `section` ("#Step > FILE"), `step`.
+  void WriteNamedFileSections(const CompiledStep& step, std::string_view section, const CModelObject* obj);
   // Queues the expanded section for the file `name` of the folder (at
   // `path`) when writing behind.
   void WriteNamedBehind(std::string_view section, const std::string& name, const std::string& path);
@@ -183,9 +184,9 @@ class CTemplateWriter : public ILibUser {
   // With `declaringClass` the items that class declares, else all of `kind`.
   void WriteListing(std::string_view section, int32_t level, ReferenceKind kind,
                     const std::string& declaringClass = {});
-  // Writes one listed item; `view` reads its properties.
-  void WriteListed(std::string_view section, int32_t level, const CRunObject& view, const std::string& name,
-                   const char* kind);
+  // Writes one listed item of `section` (compiled as `step`); `view` reads its properties.
+  void WriteListed(const CompiledStep& step, std::string_view section, int32_t level, const CRunObject& view,
+                   const std::string& name, const char* kind);
   // The class's listings (IndexMember, DeclaredStructure, DeclaredEnum)
   // come right after its StartClass section, but are written when the walk
   // reaches the class's first member or its EndClass: by then the walk has
@@ -193,7 +194,11 @@ class CTemplateWriter : public ILibUser {
   // class file a second time. `walkRead` says the walk has read them.
   void WriteClassListings(bool walkRead);
   void WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead);
-  bool Hasection(std::string_view section) const;
+  // Whether the step has a section with lines or a file-named one.
+  static bool HasSections(const CompiledStep& step);
+  // WriteSection for the section's compiled step, looked up once per callback.
+  bool WriteSection(const CompiledStep& step, std::string_view section, const CModelObject* obj,
+                    const std::string& name, int32_t level);
   // A step's sections as the template gives them, looked up, copied out of
   // the template and their file names made safe once per loaded template
   // instead of once per callback.

@@ -1,6 +1,7 @@
 #include "writer/value_cache.h"
 
 #include "model/model_object.h"
+#include "model/property_table.h"
 
 namespace quorvex {
 
@@ -10,20 +11,9 @@ namespace {
 // place in that table found once and kept in `found`.
 std::optional<std::string> ReadText(const CModelObject* obj, std::string_view name, std::atomic<uint64_t>* found) {
   if (obj == nullptr || name.empty()) return std::nullopt;
-  const PropertyTable* table = found ? obj->Properties() : nullptr;
-  if (table == nullptr) return obj->GetPropertyText(name);
-  const uint64_t known = found->load(std::memory_order_relaxed);
-  int32_t place = 0;
-  if (known >> 32 == table->Id()) {
-    place = static_cast<int32_t>(static_cast<uint32_t>(known));
-  } else {
-    place = table->Find(name);
-    found->store(uint64_t{table->Id()} << 32 | static_cast<uint32_t>(place), std::memory_order_relaxed);
-  }
-  if (place == PropertyTable::kNone) return std::nullopt;
-  if (place < 0) return obj->GetPropertyText(name);
+  if (found == nullptr) return obj->GetPropertyText(name);
   try {
-    return PropertyText(table->Read(*obj, place));
+    return PropertyText(ReadKept(*obj, name, *found));
   } catch (...) {
     return std::nullopt;
   }
