@@ -8,9 +8,9 @@
 #include "components/decoding.h"
 #include "components/path_tools.h"
 #include "components/text.h"
+#include "model/classes_ahead.h"
 #include "model/conditional_compilation.h"
 #include "model/doc_comment.h"
-#include "model/header_ahead.h"
 #include "model/member.h"
 #include "model/module_header.h"
 #include "model/module_source.h"
@@ -157,14 +157,23 @@ void CClass::ReadBody() const {
   body_read_ = true;
   std::string implements, comment;
   try {
-    const auto source = Source();
-    if (!source) return;
     const auto project = AnyProject();
-    if (auto body = project ? project->Sources().TakeBody(*source, *this) : std::nullopt) {
-      implements = std::move(body->implements);
-      comment = std::move(body->comment);
+    if (auto ahead = project ? project->TakeBody(*this) : std::nullopt) {
+      // Read by a thread in the order a listing asks: its warnings come now,
+      // when a reading here would have found them.
+      if (ahead->warnings) ahead->warnings->PassOn();
+      if (!ahead->ok) return;
+      implements = std::move(ahead->implements);
+      comment = std::move(ahead->comment);
     } else {
-      ReadBodyOf(*source, implements, comment);
+      const auto source = Source();
+      if (!source) return;
+      if (auto body = project ? project->Sources().TakeBody(*source, *this) : std::nullopt) {
+        implements = std::move(body->implements);
+        comment = std::move(body->comment);
+      } else {
+        ReadBodyOf(*source, implements, comment);
+      }
     }
   } catch (...) {
     // What was read stays; a file that cannot be read was warned about by ReadHeader.
@@ -217,6 +226,15 @@ HeadReading CClass::ReadHead() const {
   const std::string file = File();
   read.ok = KindOf() == ProjectModule::Kind::Class ? lines.LoadHead(file, 20, &read.why) : lines.Load(file, &read.why);
   read.header = ReadModuleHeader(lines);
+  return read;
+}
+
+BodyReading CClass::ReadBodyAhead() const {
+  BodyReading read;
+  read.warnings.emplace(Compile());
+  ModuleSource source;
+  read.ok = source.Load(File(), read.warnings->Context());
+  if (read.ok) ReadBodyOf(source, read.implements, read.comment);
   return read;
 }
 

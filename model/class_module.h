@@ -14,6 +14,7 @@ namespace quorvex {
 
 class CProject;
 class ModuleSource;
+struct BodyReading;
 struct HeadReading;
 class NMembers;
 struct CompileContext;
@@ -72,6 +73,9 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // Reads the head of the class file (a form description's file whole).
   // Only reads the file's name and kind, so a read-ahead thread may call it.
   QUORVEX_HIDDEN HeadReading ReadHead() const;
+  // Reads the Implements and comment from the class file, its warnings
+  // kept waiting. Only reads the file, so a read-ahead thread may call it.
+  QUORVEX_HIDDEN BodyReading ReadBodyAhead() const;
 
  private:
   friend class NClasses;

@@ -7,8 +7,8 @@
 #include "components/text.h"
 #include "model/block_scan.h"
 #include "model/class_module.h"
+#include "model/classes_ahead.h"
 #include "model/enumeration.h"
-#include "model/header_ahead.h"
 #include "model/member.h"
 #include "model/parameter.h"
 #include "model/project_file.h"
@@ -22,6 +22,7 @@ struct CProject::Held {
   std::optional<std::vector<block_scan::Block>> kinds[2];  // types, enums: found, not yet taken
   std::shared_ptr<const ProjectFile> file;
   std::unique_ptr<HeaderAhead> heads;
+  std::unique_ptr<BodyAhead> bodies;
 };
 
 CProject::CProject()
@@ -105,7 +106,8 @@ void CProject::ReadHeadsAhead(std::shared_ptr<const std::vector<std::shared_ptr<
   held_->heads.reset();
   if (!holding_ || threads_ < 2 || !classes || classes->size() < 2) return;
   try {
-    held_->heads = std::make_unique<HeaderAhead>(std::move(classes), threads_ - 1);
+    held_->heads = std::make_unique<HeaderAhead>(std::move(classes), threads_ - 1,
+                                                 [](const CClass& clss) { return clss.ReadHead(); });
   } catch (...) {
     // Every class reads its own head.
   }
@@ -115,6 +117,24 @@ std::optional<HeadReading> CProject::TakeHead(const CClass& clss) {
   if (!holding_ || !held_->heads) return std::nullopt;
   std::optional<HeadReading> read = held_->heads->Take(clss);
   if (held_->heads->Finished()) held_->heads.reset();  // its threads end
+  return read;
+}
+
+void CProject::ReadBodiesAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes) {
+  held_->bodies.reset();
+  if (!holding_ || threads_ < 2 || !classes || classes->size() < 2) return;
+  try {
+    held_->bodies = std::make_unique<BodyAhead>(std::move(classes), threads_ - 1,
+                                                [](const CClass& clss) { return clss.ReadBodyAhead(); });
+  } catch (...) {
+    // Every class reads its own body.
+  }
+}
+
+std::optional<BodyReading> CProject::TakeBody(const CClass& clss) {
+  if (!holding_ || !held_->bodies) return std::nullopt;
+  std::optional<BodyReading> read = held_->bodies->Take(clss);
+  if (held_->bodies->Finished()) held_->bodies.reset();
   return read;
 }
 

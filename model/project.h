@@ -18,6 +18,7 @@ class NStructures;
 class NEnums;
 class SourceCache;
 class ProjectFile;
+struct BodyReading;
 struct HeadReading;
 namespace block_scan {
 struct Block;
@@ -121,6 +122,10 @@ class QUORVEX_EXPORT CProject : public CModelObject, public std::enable_shared_f
   // HeaderAhead); nullopt when there is none for it.
   QUORVEX_HIDDEN void ReadHeadsAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes);
   QUORVEX_HIDDEN std::optional<HeadReading> TakeHead(const CClass& clss);
+  // The same for the bodies (Implements and comment) of `classes`, read
+  // ahead in the order a listing will ask for them.
+  QUORVEX_HIDDEN void ReadBodiesAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes);
+  QUORVEX_HIDDEN std::optional<BodyReading> TakeBody(const CClass& clss);
 
  private:
   std::string ReadName() const;

@@ -334,6 +334,54 @@ TEST(RunReports, TheLibraryTheRunAndTheCommandLineSeeTheSameWarnings) {
   EXPECT_EQ(json["files"].size(), report.written.files.size());
 }
 
+// A listing of classes has the class files it reads read ahead on threads,
+// in its own order (by name, not the project's): every file it writes and
+// every warning, in its order, are a serial run's.
+TEST(RunReports, AClassListingReadAheadWritesAndWarnsAsASerialRun) {
+  TempDir dir;
+  std::vector<std::string> classLines;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = std::string(1, static_cast<char>('L' - i)) + "Part";
+    std::string text =
+        CrLf({"VERSION 1.0 CLASS", "Attribute VB_Name = \"" + name + "\"", "Attribute VB_Exposed = True"});
+    if (i % 3 == 2) text += "Attribute VB_Description = \"Described " + name + ".\"\r\n";
+    text += "' About " + name + ". And more.\r\n";
+    if (i % 4 == 0) text += "Implements IThing\r\n";
+    if (i % 5 == 1) text += CrLf({"#If Unknown And Wrong( Then", "Public Sub OnlyIf()", "End Sub", "#End If"});
+    text += Subs({"M" + std::to_string(i)});
+    if (i != 7) WriteFile(dir / (name + ".cls"), text);
+    classLines.push_back("Class=" + name + "; " + name + ".cls");
+  }
+  const std::string project = WriteProject(dir, "P", classLines);
+  WriteFile(dir / "t.qvt",
+            "#StartProject\n$Name%\n@IndexClass\n$Name% [$Summary%] [$Implements%]\n"
+            "#StartClass\n$Name% $Comment%\n");
+  auto run = [&](int jobs, const std::string& folder) {
+    RunRequest request;
+    request.projectFile = project;
+    request.templateFile = dir / "t.qvt";
+    request.output.outputFolder = dir / folder;
+    request.output.jobs = jobs;
+    FakeProgress progress;
+    return DocumentProject(request, progress);
+  };
+  const RunReport serial = run(1, "serial");
+  ASSERT_TRUE(serial.Complete()) << serial.message;
+  const std::string index = ReadFile(dir / "serial/P.htm");
+  ASSERT_NE(index.find("LPart [About LPart.] [IThing]"), std::string::npos) << index;
+  ASSERT_NE(index.find("JPart [Described JPart.] []"), std::string::npos) << index;
+  const std::string warnings = Joined(Formatted(serial.warnings));
+  ASSERT_NE(warnings.find("cannot be worked out"), std::string::npos) << warnings;
+  ASSERT_NE(warnings.find("EPart.cls"), std::string::npos) << warnings;
+  for (int jobs : {2, 4}) {
+    const RunReport ahead = run(jobs, "jobs" + std::to_string(jobs));
+    EXPECT_EQ(Joined(Formatted(ahead.warnings)), warnings) << jobs << " jobs";
+    for (const auto& file : fs::directory_iterator(dir / "serial"))
+      EXPECT_EQ(ReadFile(dir / ("jobs" + std::to_string(jobs)) / file.path().filename()), ReadFile(file.path()))
+          << file.path().filename() << ", " << jobs << " jobs";
+  }
+}
+
 TEST(RunReports, CommandLineExitStatuses) {
   TempDir dir;
   WriteFile(dir / "A.cls", ClassText("A", Subs({"M"})));

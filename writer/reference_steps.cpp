@@ -47,6 +47,14 @@ int MemberGroup(const CMember& member) {
   }
 }
 
+// Whether a line of `lines` names `name`, letter case ignored.
+bool Mentions(const std::shared_ptr<const CStringList>& lines, std::string_view name) {
+  if (!lines) return false;
+  for (const CStringItem& item : *lines)
+    if (text::FindNoCase(item.Value, name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 void CTemplateWriter::StartReference(const std::shared_ptr<CProject>& prj) {
@@ -214,6 +222,7 @@ void CTemplateWriter::WriteListing(std::string_view section, int32_t level, Refe
   try {
     const std::vector<const ReferenceEntry*> entries =
         declaringClass.empty() ? reference_->Sorted(kind) : reference_->DeclaredBy(declaringClass, kind);
+    if (kind == ReferenceKind::Class) ReadBodiesAhead(step, entries);
     int32_t position = 0;
     for (const ReferenceEntry* entry : entries) {
       RunItem item;
@@ -243,6 +252,30 @@ void CTemplateWriter::WriteClassListings(bool walkRead) {
   WriteMemberListing(clss, walkRead);
   WriteListing("DeclaredStructure", 4, ReferenceKind::Structure, name);
   WriteListing("DeclaredEnum", 4, ReferenceKind::Enum, name);
+}
+
+// A class's body is its whole file; a summary falls back on the comment
+// when there is no description. So the bodies a listing of classes will
+// read are read ahead, in its order: every class's when its sections name
+// Comment or Implements, else those without a description when they name
+// Summary. A name that is no placeholder costs only that reading.
+void CTemplateWriter::ReadBodiesAhead(const CompiledStep& step, const std::vector<const ReferenceEntry*>& entries) {
+  const auto project = project_.lock();
+  if (!project || entries.size() < 2) return;
+  bool all = false, undescribed = false;
+  auto look = [&](const std::shared_ptr<const CStringList>& lines) {
+    all = all || Mentions(lines, "Comment") || Mentions(lines, "Implements");
+    undescribed = undescribed || Mentions(lines, "Summary");
+  };
+  look(step.lines);
+  for (const CompiledStep::Named& named : step.named) look(named.lines);
+  if (!all && !undescribed) return;
+  auto classes = std::make_shared<std::vector<std::shared_ptr<CClass>>>();
+  for (const ReferenceEntry* entry : entries) {
+    auto clss = std::dynamic_pointer_cast<CClass>(reference_->Object(*entry));
+    if (clss && (all || clss->Description().empty())) classes->push_back(std::move(clss));
+  }
+  project->ReadBodiesAhead(std::move(classes));
 }
 
 void CTemplateWriter::WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead) {

@@ -194,6 +194,8 @@ class CTemplateWriter : public ILibUser {
   // class file a second time. `walkRead` says the walk has read them.
   void WriteClassListings(bool walkRead);
   void WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead);
+  // Has the class files of a listing of `entries` read ahead for what its sections read of them.
+  void ReadBodiesAhead(const CompiledStep& step, const std::vector<const ReferenceEntry*>& entries);
   // Whether the step has a section with lines or a file-named one.
   static bool HasSections(const CompiledStep& step);
   // WriteSection for the section's compiled step, looked up once per callback.
