@@ -134,6 +134,33 @@ TEST_P(WriterRun, IdenticalInputsGiveIdenticalBytes) {
   EXPECT_EQ(ReadFile(out / "Lib.htm"), ReadFile(second / "Lib.htm"));
 }
 
+// The listing of classes reads the comments of those without a description
+// from their files, ahead of it when there are jobs; the summaries and each
+// page's Implements and comment are the same either way.
+TEST_P(WriterRun, AListingOfClassesSummarisesEachFromItsFile) {
+  std::string vbp = "Type=OleDll\r\n";
+  for (const std::string name : {"Delta", "Bravo", "Echo", "Alpha", "Charlie"}) {
+    std::vector<std::string> lines{"VERSION 1.0 CLASS", "Attribute VB_Name = \"" + name + "\"",
+                                   "Attribute VB_Exposed = True", "' " + name + " does one thing. Then more."};
+    if (name == "Echo") lines.insert(lines.begin() + 3, "Attribute VB_Description = \"Echo, described.\"");
+    if (name != "Bravo") lines.push_back("Implements I" + name);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    WriteFile(src / (name + ".cls"), text);
+    vbp += "Class=" + name + "; " + name + ".cls\r\n";
+  }
+  WriteFile(src / "Lib.vbp", vbp);
+  WriteTemplate({"#StartProject", "Lib", "@IndexClass", "$Name%: $Summary%", "#StartClass", "$Implements% $Comment%"});
+  CTemplateWriter writer(host, options);
+  ASSERT_TRUE(writer.LoadTemplate(src / "t.qvt"));
+  writer.Run(src / "Lib.vbp", RunGroups{});
+  EXPECT_EQ(ReadFile(out / "Lib.htm"),
+            CrLf({"Lib", "Alpha: Alpha does one thing.", "Bravo: Bravo does one thing.",
+                  "Charlie: Charlie does one thing.", "Delta: Delta does one thing.", "Echo: Echo, described."}));
+  EXPECT_EQ(ReadFile(out / "Bravo.htm"), CrLf({" Bravo does one thing. Then more."}));
+  EXPECT_EQ(ReadFile(out / "Echo.htm"), CrLf({"IEcho Echo does one thing. Then more."}));
+}
+
 // A writer keeps what it made of a template's sections between its runs;
 // loading another template, or other settings, must never write the old.
 TEST_P(WriterRun, ALaterTemplateOrSettingReplacesTheSectionsOfTheLastRun) {
