@@ -96,7 +96,19 @@ std::shared_ptr<NMembers> CClass::Members() const {
   return members_.Get(HasModule() ? std::const_pointer_cast<CClass>(weak_from_this().lock()) : nullptr);
 }
 
-void CClass::LetGoMembers() const { members_.LetGo(); }
+// The members are many small objects: while a thread reads ahead, it lets
+// them go, off the walk's thread.
+void CClass::LetGoMembers() const {
+  const auto project = AnyProject();
+  NMembers* made = members_.IfMade();
+  if (!project) {
+    if (made) made->Clear();
+    return members_.LetGo();
+  }
+  SourceCache& sources = project->Sources();
+  if (made) sources.Discard(made->Release());
+  members_.LetGo([&](std::shared_ptr<NMembers> collection) { sources.Discard(std::move(collection)); });
+}
 
 std::string CClass::File() const { return HasModule() ? shared_->file->PathOf(module_) : std::string(); }
 

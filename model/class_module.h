@@ -110,9 +110,9 @@ class QUORVEX_EXPORT CClass : public CModelObject, public std::enable_shared_fro
   // The Implements list and the comment a class file's text gives: what
   // ReadBody keeps. Only reads `source`, so a read-ahead thread may call it.
   QUORVEX_HIDDEN static void ReadBodyOf(const ModuleSource& source, std::string& implements, std::string& comment);
-  // Lets go of the members collection when nobody else holds it: it was
-  // cleared, and one made again is the same to anyone who asks later. A
-  // walk calls it after each class, so that walked classes keep nothing.
+  // Clears the members collection and lets go of it when nobody else holds
+  // it: one made again is the same to anyone who asks later. A walk calls
+  // it after each class, so that walked classes keep nothing.
   QUORVEX_HIDDEN void LetGoMembers() const;
 
  private:

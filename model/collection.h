@@ -65,6 +65,8 @@ class QUORVEX_EXPORT NCollection {
 
   // Also gives back the room the items took.
   void Clear() { items_.reset(); }
+  // Clears, handing the list of items to the caller to let go where it will.
+  std::shared_ptr<const Items> Release() { return std::move(items_); }
 
   // The owner; nullptr before it attached the collection and after CleanUp.
   std::shared_ptr<TOwner> Parent() const { return parent_.lock(); }
@@ -130,7 +132,12 @@ class OnDemand {
   // The collection when it was made; nullptr else.
   Collection* IfMade() const { return made_.get(); }
   void LetGo() const {
-    if (made_ && made_.use_count() == 1 && made_->Count() == 0) made_.reset();
+    LetGo([](std::shared_ptr<Collection>) {});
+  }
+  // The same, the collection handed to `discard`, which lets it go where it will.
+  template <class Discard>
+  void LetGo(Discard&& discard) const {
+    if (made_ && made_.use_count() == 1 && made_->Count() == 0) discard(std::move(made_));
   }
 
  private:

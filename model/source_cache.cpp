@@ -67,7 +67,8 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
   StopReadAhead();
   if (!holding_ || !at || threads < 1) return;
   at_ = at;
-  auto load = [at = std::move(at)](size_t i) {
+  auto load = [at = std::move(at), discarded = discarded_](size_t i) {
+    discarded->LetGo();
     auto entry = std::make_shared<Entry>();
     Request request = at(i);
     entry->warnings.emplace(request.context);
@@ -96,8 +97,27 @@ void SourceCache::StartReadAhead(size_t count, std::function<Request(size_t)> at
 
 void SourceCache::StopReadAhead() {
   ahead_.reset();
+  discarded_->LetGo();
   at_ = nullptr;
   reached_ = taken_ = 0;
+}
+
+void SourceCache::Discard(std::shared_ptr<const void> done) {
+  if (!ahead_ || !done) return;  // `done` is let go here
+  try {
+    const std::lock_guard<std::mutex> guard(discarded_->lock);
+    discarded_->items.push_back(std::move(done));
+  } catch (...) {
+    // No room to queue it: it is let go here.
+  }
+}
+
+void SourceCache::Discarded::LetGo() {
+  std::vector<std::shared_ptr<const void>> done;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    done.swap(items);
+  }
 }
 
 bool SourceCache::AheadIs(const std::string& path, const CompileContext* context) const {

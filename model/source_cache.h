@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ class QUORVEX_HIDDEN SourceCache {
   std::optional<Members> TakeMembers(const ModuleSource& source, const CClass& owner);
   // The same for the class's Implements and comment.
   std::optional<Body> TakeBody(const ModuleSource& source, const CClass& owner);
+  // Lets go of what the walk is done with on a read-ahead thread, before it
+  // reads its next file; at once when no thread reads ahead.
+  void Discard(std::shared_ptr<const void> done);
 
  private:
   struct Entry;
@@ -81,6 +85,13 @@ class QUORVEX_HIDDEN SourceCache {
   std::unique_ptr<ReadAhead<std::shared_ptr<Entry>>> ahead_;
   size_t reached_ = 0;
   size_t taken_ = 0;  // the files of the order taken from the threads
+  // Discarded by the walk, for the next thread to let go; shared with the threads.
+  struct Discarded {
+    std::mutex lock;
+    std::vector<std::shared_ptr<const void>> items;
+    void LetGo();
+  };
+  std::shared_ptr<Discarded> discarded_ = std::make_shared<Discarded>();
 };
 
 }  // namespace quorvex

@@ -97,8 +97,9 @@ bool EndItem(const std::shared_ptr<Item>& item, End end, Contents contents) {
 }
 
 bool EndClass(ILibUser& lu, const std::shared_ptr<CClass>& clss) {
+  // The class clears its members itself, letting them go off this thread when it can.
   const bool stop = EndItem(
-      clss, [&lu](const auto& c) { return lu.EndClass(c); }, [](const CClass& c) { return c.Members(); });
+      clss, [&lu](const auto& c) { return lu.EndClass(c); }, [](const CClass&) { return std::shared_ptr<NMembers>(); });
   clss->LetGoMembers();
   return stop;
 }
