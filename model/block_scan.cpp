@@ -152,6 +152,13 @@ bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords) {
   return after && IsHeadWord(*after, keywords);
 }
 
+const Keywords* HeadOf(std::string_view line, std::initializer_list<const Keywords*> kinds) {
+  const HeadText head(line, true);
+  for (const Keywords* k : kinds)
+    if (IsHeadWord(head.pub, *k) || (head.priv && IsHeadWord(*head.priv, *k))) return k;
+  return nullptr;
+}
+
 bool IsEndLine(std::string_view line, const Keywords& keywords) {
   std::string_view t = text::TrimLeft(line);
   // The cheap test first: most lines do not begin with the keyword at all.

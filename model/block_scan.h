@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,9 @@ using MakeKindItem = std::function<void(size_t kind, Block block)>;  // the same
 bool IsHeadLine(std::string_view line, const Keywords& keywords);
 // The same for a "Private" head line.
 bool IsPrivateHeadLine(std::string_view line, const Keywords& keywords);
+// The first of `kinds` whose head line, public or private, `line` is;
+// nullptr when it is none. The line's access keyword is read once.
+const Keywords* HeadOf(std::string_view line, std::initializer_list<const Keywords*> kinds);
 // True when `line` is an end line: after the comment is cut and the text
 // trimmed, it begins with the end keyword, ending at a word end.
 bool IsEndLine(std::string_view line, const Keywords& keywords);

@@ -64,9 +64,7 @@ const block_scan::Keywords* BlockHead(string_view line) {
   string_view t = text::TrimLeft(line);
   const char first = t.empty() ? '\0' : static_cast<char>(t.front() | 0x20);
   if (first != 'p' && first != 't' && first != 'e') return nullptr;  // most lines, cheaply
-  for (const block_scan::Keywords* k : {&kTypeBlock, &kEnumBlock})
-    if (block_scan::IsHeadLine(line, *k) || block_scan::IsPrivateHeadLine(line, *k)) return k;
-  return nullptr;
+  return block_scan::HeadOf(t, {&kTypeBlock, &kEnumBlock});
 }
 
 // Classifies a line by its leading keywords, each ending at a word end, at
