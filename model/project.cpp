@@ -102,41 +102,45 @@ std::shared_ptr<const ProjectFile> CProject::ReadProjectFile(std::string* why) c
   return file;
 }
 
-void CProject::ReadHeadsAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes) {
-  held_->heads.reset();
-  if (!holding_ || threads_ < 2 || !classes || classes->size() < 2) return;
+namespace {
+
+using ClassList = std::shared_ptr<const std::vector<std::shared_ptr<CClass>>>;
+
+// Starts reading `classes` ahead into `ahead` with `threads` threads while
+// readings are held; without threads every class reads its own.
+template <class Reading, class Read>
+void StartAhead(std::unique_ptr<ClassesAhead<Reading>>& ahead, bool holding, int threads, ClassList classes,
+                Read read) {
+  ahead.reset();
+  if (!holding || threads < 2 || !classes || classes->size() < 2) return;
   try {
-    held_->heads = std::make_unique<HeaderAhead>(std::move(classes), threads_ - 1,
-                                                 [](const CClass& clss) { return clss.ReadHead(); });
+    ahead = std::make_unique<ClassesAhead<Reading>>(std::move(classes), threads - 1, read);
   } catch (...) {
-    // Every class reads its own head.
+    // No threads: every class reads its own, with the same results.
   }
 }
 
-std::optional<HeadReading> CProject::TakeHead(const CClass& clss) {
-  if (!holding_ || !held_->heads) return std::nullopt;
-  std::optional<HeadReading> read = held_->heads->Take(clss);
-  if (held_->heads->Finished()) held_->heads.reset();  // its threads end
+template <class Reading>
+std::optional<Reading> TakeAhead(std::unique_ptr<ClassesAhead<Reading>>& ahead, bool holding, const CClass& clss) {
+  if (!holding || !ahead) return std::nullopt;
+  std::optional<Reading> read = ahead->Take(clss);
+  if (ahead->Finished()) ahead.reset();  // its threads end
   return read;
 }
 
-void CProject::ReadBodiesAhead(std::shared_ptr<const std::vector<std::shared_ptr<CClass>>> classes) {
-  held_->bodies.reset();
-  if (!holding_ || threads_ < 2 || !classes || classes->size() < 2) return;
-  try {
-    held_->bodies = std::make_unique<BodyAhead>(std::move(classes), threads_ - 1,
-                                                [](const CClass& clss) { return clss.ReadBodyAhead(); });
-  } catch (...) {
-    // Every class reads its own body.
-  }
+}  // namespace
+
+void CProject::ReadHeadsAhead(ClassList classes) {
+  StartAhead(held_->heads, holding_, threads_, std::move(classes), [](const CClass& c) { return c.ReadHead(); });
 }
 
-std::optional<BodyReading> CProject::TakeBody(const CClass& clss) {
-  if (!holding_ || !held_->bodies) return std::nullopt;
-  std::optional<BodyReading> read = held_->bodies->Take(clss);
-  if (held_->bodies->Finished()) held_->bodies.reset();
-  return read;
+std::optional<HeadReading> CProject::TakeHead(const CClass& clss) { return TakeAhead(held_->heads, holding_, clss); }
+
+void CProject::ReadBodiesAhead(ClassList classes) {
+  StartAhead(held_->bodies, holding_, threads_, std::move(classes), [](const CClass& c) { return c.ReadBodyAhead(); });
 }
+
+std::optional<BodyReading> CProject::TakeBody(const CClass& clss) { return TakeAhead(held_->bodies, holding_, clss); }
 
 void CProject::CleanUp() {
   HoldReadings(false);
