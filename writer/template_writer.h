@@ -173,7 +173,7 @@ class CTemplateWriter : public ILibUser {
   void WriteStep(std::string_view section, const CModelObject* obj, const std::string& name, int32_t level);
   // The run's view of the item of `level` now being walked.
   RunItem WalkItem(int32_t level) const;
-  // Writes the file-named sections of `section` ("#Step > FILE"), `step`.
+  // Writes the file-named sections ("#Step > FILE") of `step`, compiled from `section`.
   void WriteNamedFileSections(const CompiledStep& step, std::string_view section, const CModelObject* obj);
   // Queues the expanded section for the file `name` of the folder (at
   // `path`) when writing behind.
@@ -194,7 +194,7 @@ class CTemplateWriter : public ILibUser {
   // class file a second time. `walkRead` says the walk has read them.
   void WriteClassListings(bool walkRead);
   void WriteMemberListing(const std::shared_ptr<CClass>& clss, bool walkRead);
-  // Has the class files of a listing of `entries` read ahead for what its sections read of them.
+  // Has the class files of a listing of `entries` read ahead when its sections read their bodies.
   void ReadBodiesAhead(const CompiledStep& step, const std::vector<const ReferenceEntry*>& entries);
   // Whether the step has a section with lines or a file-named one.
   static bool HasSections(const CompiledStep& step);
