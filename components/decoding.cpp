@@ -88,7 +88,8 @@ size_t AsciiPrefix(std::string_view s) {
 }
 
 // Runs of ASCII are copied whole; each other byte takes its UTF-8 form.
-std::string FromCp1252(std::string_view bytes) {
+// `out` is sized once and filled by appending, so it is never zeroed first.
+void AppendFromCp1252(std::string_view bytes, std::string& out) {
   const auto& table = Cp1252Utf8();
   size_t size = 0;
   for (size_t i = 0; i < bytes.size();) {
@@ -97,18 +98,15 @@ std::string FromCp1252(std::string_view bytes) {
     i += run;
     if (i < bytes.size()) size += table[static_cast<unsigned char>(bytes[i++])].size;
   }
-  std::string out(size, '\0');
-  char* o = out.data();
+  out.reserve(out.size() + size);
   for (size_t i = 0; i < bytes.size();) {
     size_t run = AsciiPrefix(bytes.substr(i));
-    std::memcpy(o, bytes.data() + i, run);
-    o += run;
+    out.append(bytes.data() + i, run);
     i += run;
     if (i >= bytes.size()) break;
     const Utf8Byte& u = table[static_cast<unsigned char>(bytes[i++])];
-    for (unsigned k = 0; k < u.size; ++k) *o++ = u.bytes[k];
+    out.append(u.bytes, u.size);
   }
-  return out;
 }
 
 // UTF-16 (without its mark) to UTF-8 through the system's converter; a
@@ -179,11 +177,25 @@ Form Detect(std::string_view bytes) {
 }
 
 // The UTF-8 text of `body` (the bytes after the mark) in an encoding other
-// than UTF-8.
-std::string Decode(std::string_view body, Encoding encoding) {
-  if (encoding == Encoding::Utf16LE) return FromUtf16(body, false);
-  if (encoding == Encoding::Utf16BE) return FromUtf16(body, true);
-  return FromCp1252(body);
+// than UTF-8, in place of what `out` held.
+void DecodeInto(std::string_view body, Encoding encoding, std::string& out) {
+  out.clear();
+  if (encoding == Encoding::Utf16LE)
+    out = FromUtf16(body, false);
+  else if (encoding == Encoding::Utf16BE)
+    out = FromUtf16(body, true);
+  else
+    AppendFromCp1252(body, out);
+}
+
+// Any text's UTF-8 form in place of what `out` held.
+void DecodeBytesInto(std::string_view bytes, std::string& out) {
+  const Form form = Detect(bytes);
+  const std::string_view body = bytes.substr(form.mark);
+  if (form.encoding == Encoding::Utf8)
+    out.assign(body);
+  else
+    DecodeInto(body, form.encoding, out);
 }
 
 }  // namespace
@@ -272,69 +284,109 @@ std::string ReadProblem(const std::string& path) {
   return file.Open(path);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) {
-  out.clear();
-  CReadHandle file;
-  if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
+namespace {
+
+// Reads the rest of the open `file` into `buffer` from its start; `have`
+// is how many bytes it gave. The buffer's size only grows, so bytes it
+// held before are overwritten rather than zeroed first.
+bool ReadInto(CReadHandle& file, std::string& buffer, size_t& have, std::string* why) {
+  have = 0;
   const uint64_t size = file.Size();
-  if (size >= out.max_size() || !Reserve(out, size + 1)) return Fail(kNoMemory, why);
+  if (size >= buffer.max_size()) return Fail(kNoMemory, why);
   std::ptrdiff_t got = 0;
   try {
-    // The size the file had when opened is read straight into `out`, asking
-    // for one byte more: a short read that reaches that size is the end,
-    // with no further call to hear so.
+    // The size the file had when opened is read straight into the buffer,
+    // asking for one byte more: a short read that reaches that size is the
+    // end, with no further call to hear so.
     const auto want = static_cast<size_t>(size) + 1;
-    out.resize(want);
-    size_t have = 0;
-    while (have < want && (got = file.Read(out.data() + have, want - have)) > 0) {
+    if (buffer.size() < want) buffer.resize(want);
+    while (have < want && (got = file.Read(buffer.data() + have, want - have)) > 0) {
       have += static_cast<size_t>(got);
       if (have == want - 1) break;
     }
-    out.resize(have);
-    if (got < 0) {
-      out.clear();
-      return Fail("read error", why);
+    if (got >= 0 && have == want) {
+      // The file grew since it was opened: read on to its end.
+      constexpr size_t kStep = 65536;
+      do {
+        if (buffer.size() < have + kStep) buffer.resize(have + kStep);
+        if ((got = file.Read(buffer.data() + have, kStep)) > 0) have += static_cast<size_t>(got);
+      } while (got > 0);
     }
-    if (have < want) return true;  // the end: at the opened size or before it
-    // The file grew since it was opened: read on to its end.
-    char buffer[65536];
-    while ((got = file.Read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(got));
-  } catch (const std::bad_alloc&) {  // the file grew beyond what can be held
-    out.clear();
+  } catch (const std::bad_alloc&) {  // the file is larger than can be held
+    have = 0;
+    return Fail(kNoMemory, why);
+  } catch (const std::length_error&) {
+    have = 0;
     return Fail(kNoMemory, why);
   }
-  if (got == 0) return true;
-  out.clear();
+  if (got >= 0) return true;
+  have = 0;
   return Fail("read error", why);
 }
 
-// The file is read into text_ and decoded there, so that UTF-8 (the common
-// case) is never copied and text_'s buffer serves the next file too.
+// Files up to this size are read into a buffer of the thread's own, kept
+// for its next file, and decoded from there; a larger one is read and
+// decoded where it is to be held, so that it is held once.
+constexpr size_t kBufferedFile = 1 << 20;
+
+std::string& ThreadBuffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) {
+  CReadHandle file;
+  size_t have = 0;
+  bool ok = false;
+  if (std::string problem = file.Open(path); !problem.empty())
+    Fail(std::move(problem), why);
+  else
+    ok = ReadInto(file, out, have, why);
+  out.resize(have);
+  return ok;
+}
+
 bool TextLines::Load(const std::string& path, std::string* why) {
   lines_.clear();
-  bool ok = ReadFileBytes(path, text_, why);
-  DecodeText();
+  text_.clear();
+  CReadHandle file;
+  if (std::string problem = file.Open(path); !problem.empty()) return Fail(std::move(problem), why);
+  size_t have = 0;
+  bool ok = false;
+  if (file.Size() < kBufferedFile) {
+    std::string& buffer = ThreadBuffer();
+    ok = ReadInto(file, buffer, have, why);
+    DecodeBytesInto(std::string_view(buffer.data(), have), text_);
+    if (buffer.size() > kBufferedFile) std::string().swap(buffer);  // it grew while read
+  } else {
+    ok = ReadInto(file, text_, have, why);
+    text_.resize(have);
+    DecodeInPlace(text_);
+  }
+  SplitLines();
   return ok;
 }
 
 void TextLines::LoadBytes(std::string_view bytes) {
   lines_.clear();
-  text_.assign(bytes);
-  DecodeText();
+  DecodeBytesInto(bytes, text_);
+  SplitLines();
 }
 
 void TextLines::LoadBytes(std::string&& bytes) {
   lines_.clear();
   text_.swap(bytes);
-  DecodeText();
+  DecodeInPlace(text_);
+  SplitLines();
 }
 
 // The views are reserved for as many lines as the text has line feeds (or
 // carriage returns, when it has no line feed), so that they take one
 // allocation of about the size they need; counting a byte is far cheaper
 // than splitting the text twice.
-void TextLines::DecodeText() {
-  DecodeInPlace(text_);
+void TextLines::SplitLines() {
   size_t ends = CountOf(text_, '\n');
   if (ends == 0) ends = CountOf(text_, '\r');
   lines_.reserve(ends + 1);
@@ -387,7 +439,8 @@ bool TextLines::LoadHead(const std::string& path, size_t maxLines, std::string* 
   } else if (cut != std::string::npos) {
     bytes.resize(cut);
   }
-  DecodeText();
+  DecodeInPlace(text_);
+  SplitLines();
   if (lines_.size() > maxLines) lines_.resize(maxLines);
   return true;
 }
@@ -409,9 +462,9 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string ToUtf8(std::string_view bytes) {
-  const Form form = Detect(bytes);
-  std::string_view body = bytes.substr(form.mark);
-  return form.encoding == Encoding::Utf8 ? std::string(body) : Decode(body, form.encoding);
+  std::string out;
+  DecodeBytesInto(bytes, out);
+  return out;
 }
 
 void DecodeInPlace(std::string& bytes) {
@@ -420,7 +473,9 @@ void DecodeInPlace(std::string& bytes) {
     bytes.erase(0, form.mark);
     return;
   }
-  bytes = Decode(std::string_view(bytes).substr(form.mark), form.encoding);
+  std::string text;
+  DecodeInto(std::string_view(bytes).substr(form.mark), form.encoding, text);
+  bytes.swap(text);
 }
 
 }  // namespace decoding

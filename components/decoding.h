@@ -84,8 +84,8 @@ class TextLines {
   std::string_view operator[](size_t index) const { return lines_[index]; }
 
  private:
-  // Decodes text_ and fills lines_ with its lines.
-  void DecodeText();
+  // Fills lines_ with the lines of the decoded text_.
+  void SplitLines();
 
   std::string text_;
   std::vector<std::string_view> lines_;

@@ -105,18 +105,34 @@ TEST(Decoding, OneTextLinesServesFileAfterFile) {
       {"", {}},
       {"\n\n\n", {"", "", ""}},
   };
+  // Files around the size up to which a file goes through a reused buffer,
+  // each followed by a shorter one, so that a leftover would show.
+  auto big = [](size_t lineCount) {
+    Case c;
+    for (size_t i = 0; i < lineCount; ++i) {
+      c.bytes += "Line " + std::to_string(i) + " \xE4\r\n";
+      c.lines.push_back("Line " + std::to_string(i) + " ä");
+    }
+    return c;
+  };
+  std::vector<Case> all;
+  for (size_t lineCount : {size_t{90000}, size_t{70000}, size_t{100}, size_t{75000}}) {
+    all.push_back(big(lineCount));
+    all.push_back(cases[0]);
+  }
+  all.insert(all.end(), std::begin(cases), std::end(cases));
   decoding::TextLines lines;
-  for (const auto& c : cases) {
+  for (const auto& c : all) {
     quorvex_test::WriteFile(dir / "f.cls", c.bytes);
     ASSERT_TRUE(lines.Load(dir / "f.cls"));
     V got;
     for (size_t i = 0; i < lines.Count(); ++i) got.emplace_back(lines[i]);
-    EXPECT_EQ(got, c.lines) << c.bytes;
+    EXPECT_EQ(got, c.lines) << c.bytes.substr(0, 80);
     std::string taken = c.bytes;
     lines.LoadBytes(std::move(taken));
     got.clear();
     for (size_t i = 0; i < lines.Count(); ++i) got.emplace_back(lines[i]);
-    EXPECT_EQ(got, c.lines) << "taken over: " << c.bytes;
+    EXPECT_EQ(got, c.lines) << "taken over: " << c.bytes.substr(0, 80);
   }
   EXPECT_FALSE(lines.Load(dir / "missing.cls"));
   EXPECT_EQ(lines.Count(), 0u);
@@ -166,8 +182,9 @@ TEST(Decoding, ReadsOnlyRegularFiles) {
   quorvex_test::WriteFile(dir / "f.cls", std::string("a\0b", 3));
   ASSERT_TRUE(decoding::ReadFileBytes(dir / "f.cls", bytes));
   EXPECT_EQ(bytes, std::string("a\0b", 3));
-  // Whole, at every size around the read's own piece.
-  for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+  // Whole, at every size around the read's own piece, larger and smaller in
+  // turn into the same string.
+  for (size_t size : {size_t{65536}, size_t{300001}, size_t{1}, size_t{65537}, size_t{0}, size_t{65535}}) {
     std::string content(size, 'x');
     for (size_t i = 0; i < size; i += 97) content[i] = static_cast<char>('a' + i % 26);
     quorvex_test::WriteFile(dir / "g.cls", content);

@@ -10,8 +10,8 @@ bool ModuleSource::Load(const std::string& path, const CompileContext* context) 
   return ok;
 }
 
-void ModuleSource::LoadBytes(std::string&& bytes, const std::string& path, const CompileContext* context) {
-  lines_.LoadBytes(std::move(bytes));
+void ModuleSource::LoadBytes(std::string_view bytes, const std::string& path, const CompileContext* context) {
+  lines_.LoadBytes(bytes);
   Prepare(path, context);
 }
 

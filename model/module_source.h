@@ -22,8 +22,8 @@ class ModuleSource {
   // Reads the file; false (and no lines) when it cannot be read. `context`
   // (may be null: VB's own constants alone) decides the #If branches.
   bool Load(const std::string& path, const CompileContext* context = nullptr);
-  // The same for bytes already read from `path`; their buffer is left for reuse.
-  void LoadBytes(std::string&& bytes, const std::string& path, const CompileContext* context = nullptr);
+  // The same for bytes already read from `path`, which it copies as it decodes them.
+  void LoadBytes(std::string_view bytes, const std::string& path, const CompileContext* context = nullptr);
 
   size_t Count() const { return lines_.Count(); }
   std::string_view operator[](size_t index) const {
