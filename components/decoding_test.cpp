@@ -49,6 +49,29 @@ TEST(Decoding, LineEnds) {
        {std::string(20, 'a'), std::string(15, 'b'), std::string(16, 'c'), std::string(33, 'd')}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes;
+  // Line ends at every place of the sixteen-byte blocks, a CRLF across two
+  // of them included, against a plain byte-by-byte split.
+  auto plainSplit = [](const std::string& t) {
+    V out;
+    std::string line;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] != '\r' && t[i] != '\n') {
+        line += t[i];
+        continue;
+      }
+      out.push_back(line);
+      line.clear();
+      if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+  };
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string t(random() % 70, 'a');
+    for (char& c : t) c = "ab\r\n"[random() % 4];
+    EXPECT_EQ(Lines(t), plainSplit(t)) << round;
+  }
 }
 
 TEST(Decoding, FindLineEndSeesAnEndAtEveryOffset) {

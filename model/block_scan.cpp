@@ -57,6 +57,9 @@ bool IsHeadWord(std::string_view t, const Keywords& keywords) {
   return !text::StartsWithKeyword(rest, "As") && !rest.starts_with("=");
 }
 
+// The first byte of `t` with an ASCII capital made small; '\0' for none.
+char LowerFirst(std::string_view t) { return t.empty() ? '\0' : static_cast<char>(t.front() | 0x20); }
+
 // A line's text after "Public" (or the whole line without it) and after
 // "Private", looked at once for every kind of head.
 struct HeadText {
@@ -190,8 +193,13 @@ void Scan(const ModuleSource& lines, const std::string& file, const std::shared_
   std::vector<std::optional<Open>> open(kinds.size());                // per kind: the head whose end is looked for
   std::optional<std::shared_ptr<const vb_types::DefTypes>> defTypes;  // worked out at the first block with items
   std::shared_ptr<const BlockFile> shared;                            // made at the first block
+  // A head or end line begins with an access keyword, a head or an end
+  // keyword; a line with any other first letter, most lines, is passed by.
+  std::string firsts = "p";  // "Public", "Private"
+  for (const Keywords& k : kinds) firsts += {LowerFirst(k.head), LowerFirst(k.end)};
   for (size_t i = lines.Header().codeStart; i < lines.Count(); ++i) {
     const std::string_view line = lines[i];
+    if (firsts.find(LowerFirst(text::TrimLeft(line))) == std::string::npos) continue;
     const HeadText head(line, withPrivate);
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (open[k] && IsEndLine(line, kinds[k])) {
