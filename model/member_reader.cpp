@@ -24,9 +24,6 @@ namespace {
 
 using std::string_view;
 
-constexpr block_scan::Keywords kTypeBlock{"Type", "End Type"};
-constexpr block_scan::Keywords kEnumBlock{"Enum", "End Enum"};
-
 enum class DeclKind { None, Function, Sub, Event, Property, Variable };
 
 struct Declaration {
@@ -64,7 +61,7 @@ const block_scan::Keywords* BlockHead(string_view line) {
   string_view t = text::TrimLeft(line);
   const char first = t.empty() ? '\0' : static_cast<char>(t.front() | 0x20);
   if (first != 'p' && first != 't' && first != 'e') return nullptr;  // most lines, cheaply
-  return block_scan::HeadOf(t, {&kTypeBlock, &kEnumBlock});
+  return block_scan::HeadOf(t, {&block_scan::kTypeKeywords, &block_scan::kEnumKeywords});
 }
 
 // Classifies a line by its leading keywords, each ending at a word end, at
