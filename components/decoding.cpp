@@ -88,7 +88,7 @@ size_t AsciiPrefix(std::string_view s) {
 }
 
 // Runs of ASCII are copied whole; each other byte takes its UTF-8 form.
-// `out` is sized once and filled by appending, so it is never zeroed first.
+// `out` is reserved once and filled by appending, so it is never zeroed first.
 void AppendFromCp1252(std::string_view bytes, std::string& out) {
   const auto& table = Cp1252Utf8();
   size_t size = 0;
