@@ -76,12 +76,12 @@ std::string_view CMember::WrittenName() const {
   return s.substr(start, end - start);
 }
 
-std::string CMember::Name() const {
+const std::string& CMember::Name() const {
   if (!name_) name_ = std::string(vb_types::BareName(WrittenName()));
   return *name_;
 }
 
-std::string CMember::ReturnTypeName() const {
+const std::string& CMember::ReturnTypeName() const {
   if (!return_type_name_) return_type_name_ = ReadReturnTypeName();
   return *return_type_name_;
 }
@@ -106,14 +106,14 @@ namespace {
 using Entry = PropertyEntry<CMember>;
 const std::array<Entry, 9> kMemberProperties{{
     {"Parameters", [](const CMember& m) -> PropertyValue { return ObjectValue(m.Parameters()); }},
-    {"Signature", [](const CMember& m) -> PropertyValue { return m.Signature(); }},
-    {"Name", [](const CMember& m) -> PropertyValue { return m.Name(); }},
+    KeptText<CMember, &CMember::Signature>("Signature"),
+    KeptText<CMember, &CMember::Name>("Name"),
     {"MemberType", [](const CMember& m) -> PropertyValue { return static_cast<int32_t>(m.MemberType()); }},
-    {"ReturnTypeName", [](const CMember& m) -> PropertyValue { return m.ReturnTypeName(); }},
-    {"UserMemID", [](const CMember& m) -> PropertyValue { return m.UserMemID(); }},
-    {"MemberFlags", [](const CMember& m) -> PropertyValue { return m.MemberFlags(); }},
-    {"Description", [](const CMember& m) -> PropertyValue { return m.Description(); }},
-    {"Comment", [](const CMember& m) -> PropertyValue { return m.Comment(); }},
+    KeptText<CMember, &CMember::ReturnTypeName>("ReturnTypeName"),
+    KeptText<CMember, &CMember::UserMemID>("UserMemID"),
+    KeptText<CMember, &CMember::MemberFlags>("MemberFlags"),
+    KeptText<CMember, &CMember::Description>("Description"),
+    KeptText<CMember, &CMember::Comment>("Comment"),
 }};
 
 }  // namespace

@@ -29,22 +29,22 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::shared_ptr<NParameters> Parameters() const { return parameters_; }
   // The declaration without "Public ", normalised for properties and
   // variables, e.g. "Function Area(ByVal r As Double) As Double".
-  std::string Signature() const { return signature_; }
+  const std::string& Signature() const { return signature_; }
   // The name read from the signature, e.g. "Area"; without square brackets
   // or a type suffix.
-  std::string Name() const;
+  const std::string& Name() const;
   // The kind of member; 0 when the reader refused the signature.
   MemberTypeConstants MemberType() const { return member_type_; }
   // The return type from the signature, e.g. "Double"; without "As" the
   // type VB gives the name (suffix, DefType range, else Variant); empty for
   // subs and events.
-  std::string ReturnTypeName() const;
+  const std::string& ReturnTypeName() const;
   // The values of the member's attribute lines VB_UserMemId (or
   // VB_VarUserMemId), VB_MemberFlags (or VB_VarMemberFlags) and
   // VB_Description (or VB_VarDescription); empty without them.
-  std::string UserMemID() const { return user_mem_id_; }
-  std::string MemberFlags() const { return member_flags_; }
-  std::string Description() const { return description_; }
+  const std::string& UserMemID() const { return user_mem_id_; }
+  const std::string& MemberFlags() const { return member_flags_; }
+  const std::string& Description() const { return description_; }
   // The class module that declares it; nullptr once its project is cleaned
   // up or the class is gone.
   std::shared_ptr<CClass> Class() const;
@@ -53,7 +53,7 @@ class QUORVEX_EXPORT CMember : public CModelObject, public std::enable_shared_fr
   std::string File() const { return file_ ? *file_ : std::string(); }
   int32_t Line() const { return line_; }
   // The comment that documents the declaration (see model/doc_comment.h).
-  std::string Comment() const { return comment_; }
+  const std::string& Comment() const { return comment_; }
 
   PropertyValue GetProperty(std::string_view name) const override;
   const PropertyTable* Properties() const override;

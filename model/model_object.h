@@ -22,6 +22,17 @@ using PropertyValue = std::variant<std::monostate, std::string, int32_t, bool, P
 // "True"/"False"; nullopt for no value and for objects.
 QUORVEX_EXPORT std::optional<std::string> PropertyText(PropertyValue value);
 
+// A property read as text, as PropertyText gives it: `text` when `kind` is
+// Text. NoValue and NoText tell nothing from an object apart, which matters
+// where a read falls back to another table.
+struct PropertyTextRead {
+  enum Kind : uint8_t { NoValue, Text, NoText } kind = NoValue;
+  std::string_view text;
+};
+
+// The text of `value`, kept in `scratch` when it has one.
+QUORVEX_EXPORT PropertyTextRead TextOf(PropertyValue value, std::string& scratch);
+
 class CModelObject;
 
 // The property table of one class of objects, seen without the class: a
@@ -42,6 +53,10 @@ class QUORVEX_EXPORT PropertyTable {
   // What GetProperty gives for the property at `place` of `object`, which
   // is one of the objects this table is theirs. Never throws.
   virtual PropertyValue Read(const CModelObject& object, int32_t place) const = 0;
+  // TextOf(Read(object, place), scratch), or a text that lies in `object`
+  // itself, valid while it lives and is not changed: a reader that only
+  // looks at the text is spared a copy. Never throws.
+  virtual PropertyTextRead ReadText(const CModelObject& object, int32_t place, std::string& scratch) const;
   // Tells the tables apart; never 0.
   uint32_t Id() const { return id_; }
 

@@ -69,9 +69,9 @@ const CParameter::Derived& CParameter::Parts() const {
   return *derived_;
 }
 
-std::string CParameter::Name() const { return Parts().name; }
+const std::string& CParameter::Name() const { return Parts().name; }
 
-std::string CParameter::TypeName() const { return Parts().typeName; }
+const std::string& CParameter::TypeName() const { return Parts().typeName; }
 
 std::string CParameter::DefaultValue() const {
   size_t e = signature_.find('=');
@@ -94,9 +94,9 @@ namespace {
 
 using Entry = PropertyEntry<CParameter>;
 const std::array<Entry, 7> kParameterProperties{{
-    {"Signature", [](const CParameter& p) -> PropertyValue { return p.Signature(); }},
-    {"Name", [](const CParameter& p) -> PropertyValue { return p.Name(); }},
-    {"TypeName", [](const CParameter& p) -> PropertyValue { return p.TypeName(); }},
+    KeptText<CParameter, &CParameter::Signature>("Signature"),
+    KeptText<CParameter, &CParameter::Name>("Name"),
+    KeptText<CParameter, &CParameter::TypeName>("TypeName"),
     {"DefaultValue", [](const CParameter& p) -> PropertyValue { return p.DefaultValue(); }},
     {"IsOptional", [](const CParameter& p) -> PropertyValue { return p.IsOptional(); }},
     {"IsParamArray", [](const CParameter& p) -> PropertyValue { return p.IsParamArray(); }},

@@ -21,12 +21,12 @@ class DefTypes;
 class QUORVEX_EXPORT CParameter : public CModelObject {
  public:
   // e.g. "Optional ByVal Count As Long = 10".
-  std::string Signature() const { return signature_; }
+  const std::string& Signature() const { return signature_; }
   // "Count" in the example above: without brackets, suffix or "()".
-  std::string Name() const;
+  const std::string& Name() const;
   // The type VB gives it, "Long" above: the declared type, else that of its
   // suffix or DefType range, else Variant; an array adds "()".
-  std::string TypeName() const;
+  const std::string& TypeName() const;
   // The default value as written, "10" above; empty without one.
   std::string DefaultValue() const;
   // Whether the text says Optional, or ParamArray.

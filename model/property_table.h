@@ -21,7 +21,17 @@ template <class T>
 struct PropertyEntry {
   std::string_view name;
   PropertyValue (*get)(const T&);
+  // For a text kept in the object: the text get copies, as it lies there.
+  std::string_view (*view)(const T&) = nullptr;
 };
+
+// The entry of a text the object keeps and gives by reference: read as a
+// copy, or viewed where it lies.
+template <class T, const std::string& (T::*Get)() const>
+constexpr PropertyEntry<T> KeptText(std::string_view name) {
+  return {name, [](const T& object) -> PropertyValue { return (object.*Get)(); },
+          [](const T& object) -> std::string_view { return (object.*Get)(); }};
+}
 
 // Wraps a collection (or any object) as a property value without a text form.
 template <class P>
@@ -179,6 +189,17 @@ class TypedPropertyTable final : public PropertyTable {
     }
   }
 
+  PropertyTextRead ReadText(const CModelObject& object, int32_t place, std::string& scratch) const override {
+    try {
+      const PropertyEntry<T>& entry = entries_[static_cast<size_t>(place)];
+      const T& typed = static_cast<const T&>(object);
+      if (entry.view) return {PropertyTextRead::Text, entry.view(typed)};
+      return TextOf(entry.get(typed), scratch);
+    } catch (...) {
+      return {};
+    }
+  }
+
  private:
   const std::array<PropertyEntry<T>, N>& entries_;
   property_table::PropertyIndex<PropertyEntry<T>, N> index_;
@@ -234,6 +255,17 @@ inline PropertyValue ReadKept(const CModelObject& obj, std::string_view name, st
   if (place == PropertyTable::kNone) return std::monostate{};
   if (place < 0) return obj.GetProperty(name);
   return table->Read(obj, place);
+}
+
+// The same read as text (see PropertyTable::ReadText).
+inline PropertyTextRead ReadKeptText(const CModelObject& obj, std::string_view name, std::atomic<uint64_t>& found,
+                                     std::string& scratch) {
+  const PropertyTable* table = obj.Properties();
+  if (table == nullptr) return TextOf(obj.GetProperty(name), scratch);
+  const int32_t place = KeptPlace(*table, name, found);
+  if (place == PropertyTable::kNone) return {};
+  if (place < 0) return TextOf(obj.GetProperty(name), scratch);
+  return table->ReadText(obj, place, scratch);
 }
 
 // A property name the code itself reads by, with its kept place.

@@ -18,9 +18,11 @@ using expansion::Node;
 
 bool EndsName(const Node& node) { return node.c == '%' || node.c == '=' || node.c == '~' || node.c == '!'; }
 
-std::optional<std::string> Read(const CModelObject* obj, std::string_view name) {
+std::optional<std::string_view> Read(const CModelObject* obj, std::string_view name, std::string& scratch) {
   if (obj == nullptr || name.empty()) return std::nullopt;
-  return obj->GetPropertyText(name);
+  const PropertyTextRead read = TextOf(obj->GetProperty(name), scratch);
+  if (read.kind != PropertyTextRead::Text) return std::nullopt;
+  return read.text;
 }
 
 // Appends a value as the options write it, as the engine's Escaped does.
@@ -191,11 +193,10 @@ bool CCompiledLine::AppendTo(const CModelObject* obj, const ExpansionOptions& op
   return AppendByEngine(obj, options, out, why);
 }
 
-const std::optional<std::string>& CCompiledLine::Value(const Element& element, const Reading& reading,
-                                                       std::optional<std::string>& scratch) const {
+std::optional<std::string_view> CCompiledLine::Value(const Element& element, const Reading& reading,
+                                                     std::string& scratch) const {
   if (reading.cache) return reading.cache->Read(element.slot, reading.obj, View(element.span), scratch);
-  scratch = Read(reading.obj, View(element.span));
-  return scratch;
+  return Read(reading.obj, View(element.span), scratch);
 }
 
 bool CCompiledLine::AppendSequence(int32_t sequence, const Reading& reading, std::string& out) const {
@@ -203,8 +204,8 @@ bool CCompiledLine::AppendSequence(int32_t sequence, const Reading& reading, std
     switch (element.type) {
       case Element::Text: out += View(element.span); break;
       case Element::Value: {
-        std::optional<std::string> scratch;
-        const std::optional<std::string>& value = Value(element, reading, scratch);
+        std::string scratch;
+        const std::optional<std::string_view> value = Value(element, reading, scratch);
         if (!value) return false;
         AppendValue(reading.options, *value, out);
         break;
@@ -222,8 +223,8 @@ bool CCompiledLine::AppendSequence(int32_t sequence, const Reading& reading, std
 // The form's test: its operator against each alternative; a property that
 // cannot be read passes none.
 bool CCompiledLine::Holds(const Element& form, const Reading& reading) const {
-  std::optional<std::string> scratch;
-  const std::optional<std::string>& value = Value(form, reading, scratch);
+  std::string scratch;
+  const std::optional<std::string_view> value = Value(form, reading, scratch);
   if (!value) return false;
   for (uint32_t k = 0; k < form.alternatives; ++k) {
     const std::string_view alternative = View(alternatives_[form.firstAlternative + k]);

@@ -69,9 +69,9 @@ class CCompiledLine {
   };
   bool AppendSequence(int32_t sequence, const Reading& reading, std::string& out) const;
   bool Holds(const Element& form, const Reading& reading) const;
-  // The text of the element's property, through the cache when there is one.
-  const std::optional<std::string>& Value(const Element& element, const Reading& reading,
-                                          std::optional<std::string>& scratch) const;
+  // The text of the element's property, through the cache when there is
+  // one; it may lie in `scratch`.
+  std::optional<std::string_view> Value(const Element& element, const Reading& reading, std::string& scratch) const;
   bool AppendByEngine(const CModelObject* obj, const ExpansionOptions& options, std::string& out,
                       std::string& why) const;
   std::string_view View(Span span) const { return std::string_view(text_).substr(span.start, span.length); }

@@ -35,9 +35,10 @@ const std::array<PropertyEntry<CRunObject>, 20> kRunProperties = {{
     {"Extension", [](const CRunObject& o) -> PropertyValue { return o.Facts().extension; }},
     {"Encoding", [](const CRunObject& o) -> PropertyValue { return o.Facts().encoding; }},
     {"ItemKind", [](const CRunObject& o) -> PropertyValue { return o.ItemKind(); }},
-    {"Owner", [](const CRunObject& o) -> PropertyValue { return o.Item().owner; }},
+    {"Owner", [](const CRunObject& o) -> PropertyValue { return o.Item().owner; },
+     [](const CRunObject& o) -> std::string_view { return o.Item().owner; }},
     {"Position", [](const CRunObject& o) -> PropertyValue { return o.Item().position; }},
-    {"Anchor", [](const CRunObject& o) -> PropertyValue { return o.Anchor(); }},
+    KeptText<CRunObject, &CRunObject::Anchor>("Anchor"),
     {"Link", [](const CRunObject& o) -> PropertyValue { return o.Link(); }},
     {"OutputFile", [](const CRunObject& o) -> PropertyValue { return o.OutputFile(); }},
     {"Summary", [](const CRunObject& o) -> PropertyValue { return o.Summary(); }},
@@ -78,6 +79,17 @@ class CRunPropertyTable final : public PropertyTable {
       if (!std::holds_alternative<std::monostate>(value)) return value;
     }
     return own >= 0 ? TableOf(kRunProperties)->Read(object, own) : PropertyValue{};
+  }
+
+  PropertyTextRead ReadText(const CModelObject& object, int32_t place, std::string& scratch) const override {
+    const auto& run = static_cast<const CRunObject&>(object);
+    const int32_t model = (place & (kMostPlaces - 1)) - 1;
+    const int32_t own = (place >> kRunShift) - 1;
+    if (model >= 0 && model_ && run.Model()) {
+      const PropertyTextRead read = model_->ReadText(*run.Model(), model, scratch);
+      if (read.kind != PropertyTextRead::NoValue) return read;
+    }
+    return own >= 0 ? TableOf(kRunProperties)->ReadText(object, own, scratch) : PropertyTextRead{};
   }
 
  private:
@@ -161,7 +173,7 @@ std::string CRunObject::ItemKind() const {
   return "property";
 }
 
-const std::string& CRunObject::KeptAnchor() const {
+const std::string& CRunObject::Anchor() const {
   if (anchor_) return *anchor_;
   anchor_.emplace();
   std::string& out = *anchor_;
@@ -177,15 +189,13 @@ const std::string& CRunObject::KeptAnchor() const {
   return out;
 }
 
-std::string CRunObject::Anchor() const { return KeptAnchor(); }
-
 std::string CRunObject::Link() const {
   if (item_.level == 1) return LinkText(IndexFile());
   const ReferenceEntry* entry = Entry();
   if (!entry || item_.level < 3) return {};
   if (item_.level == 3) return EntryLink(*entry);
   std::string out;
-  AppendLinkText(out, facts_.index->File(*entry), KeptAnchor());
+  AppendLinkText(out, facts_.index->File(*entry), Anchor());
   return out;
 }
 

@@ -44,7 +44,7 @@ class CRunObject : public CModelObject {
 
   // The run's properties, read through the table in run_object.cpp.
   std::string ItemKind() const;
-  std::string Anchor() const;
+  const std::string& Anchor() const;  // kept: a section reads it for its links too
   std::string Link() const;
   std::string OutputFile() const;
   std::string Summary() const;
@@ -64,7 +64,6 @@ class CRunObject : public CModelObject {
   PropertyValue ModelValue(const KeptName& name) const;
   const ReferenceEntry* Entry() const;
   const ReferenceEntry* TypeEntry() const;
-  const std::string& KeptAnchor() const;
   std::string EntryLink(const ReferenceEntry& entry) const;
 
   const CModelObject* model_;

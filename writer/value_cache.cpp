@@ -9,11 +9,14 @@ namespace {
 
 // The property's text through the object's table when it has one, its
 // place in that table found once and kept in `found`.
-std::optional<std::string> ReadText(const CModelObject* obj, std::string_view name, std::atomic<uint64_t>* found) {
+std::optional<std::string_view> ReadText(const CModelObject* obj, std::string_view name,
+                                         std::atomic<uint64_t>* found, std::string& scratch) {
   if (obj == nullptr || name.empty()) return std::nullopt;
-  if (found == nullptr) return obj->GetPropertyText(name);
   try {
-    return PropertyText(ReadKept(*obj, name, *found));
+    const PropertyTextRead read =
+        found ? ReadKeptText(*obj, name, *found, scratch) : TextOf(obj->GetProperty(name), scratch);
+    if (read.kind != PropertyTextRead::Text) return std::nullopt;
+    return read.text;
   } catch (...) {
     return std::nullopt;
   }
@@ -34,21 +37,19 @@ void CNameSlots::Seal() {
 void CValueCache::Reset(const CNameSlots& slots) {
   slots_ = &slots;
   const size_t count = slots.Count();
-  known_.assign(count, 0);
-  if (values_.size() < count) values_.resize(count);
+  values_.assign(count, Value{});
+  if (kept_.size() < count) kept_.resize(count);
 }
 
-const std::optional<std::string>& CValueCache::Read(uint32_t slot, const CModelObject* obj, std::string_view name,
-                                                    std::optional<std::string>& scratch) {
-  if (slot >= known_.size()) {
-    scratch = ReadText(obj, name, nullptr);
-    return scratch;
+std::optional<std::string_view> CValueCache::Read(uint32_t slot, const CModelObject* obj, std::string_view name,
+                                                  std::string& scratch) {
+  if (slot >= values_.size()) return ReadText(obj, name, nullptr, scratch);
+  Value& value = values_[slot];
+  if (!value.known) {
+    value.text = ReadText(obj, name, slots_->Found(slot), kept_[slot]);
+    value.known = true;
   }
-  if (!known_[slot]) {
-    values_[slot] = ReadText(obj, name, slots_->Found(slot));
-    known_[slot] = 1;
-  }
-  return values_[slot];
+  return value.text;
 }
 
 }  // namespace quorvex

@@ -39,20 +39,28 @@ class CNameSlots {
 
 // The values one expansion has read, by slot. An object's properties do not
 // change while a section is expanded for it, so a second read gives what
-// the first gave.
+// the first gave. A value is a view: of the object's own text, or of a text
+// the cache keeps for its slot (each slot's room is kept for the next
+// expansion, so that most reads allocate nothing).
 class CValueCache {
  public:
   // Forgets every value; the slots of `slots` from now on.
   void Reset(const CNameSlots& slots);
   // The text of property `name` of `obj` (nullopt when it cannot be read),
-  // read once per slot; a slot of kNone is read every time into `scratch`.
-  const std::optional<std::string>& Read(uint32_t slot, const CModelObject* obj, std::string_view name,
-                                         std::optional<std::string>& scratch);
+  // read once per slot; a slot of kNone is read every time, into `scratch`.
+  // Valid until the next Reset, the next read into `scratch` and while
+  // `obj` lives unchanged.
+  std::optional<std::string_view> Read(uint32_t slot, const CModelObject* obj, std::string_view name,
+                                       std::string& scratch);
 
  private:
+  struct Value {
+    bool known = false;
+    std::optional<std::string_view> text;
+  };
   const CNameSlots* slots_ = nullptr;
-  std::vector<std::optional<std::string>> values_;
-  std::vector<char> known_;
+  std::vector<Value> values_;
+  std::vector<std::string> kept_;  // by slot; only grows, so views of it hold
 };
 
 }  // namespace quorvex
