@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -126,6 +127,51 @@ TEST(PropertyTable, PlacesReadWhatNamesRead) {
   const TypedPropertyTable<Thing, 2> folded(wide);
   EXPECT_EQ(folded.Find("Kind"), PropertyTable::kUnknown);
   EXPECT_NE(folded.Id(), table->Id());
+}
+
+// A read as text gives what PropertyText gives; a kept text is a view of
+// the object's own, every other text lies in the scratch.
+struct Kept : CModelObject {
+  PropertyValue GetProperty(std::string_view name) const override { return ReadProperty(kKept, *this, name); }
+  const std::string& Label() const { return label; }
+  std::string label = "a label longer than any short string";
+  static const std::array<PropertyEntry<Kept>, 6> kKept;
+};
+const std::array<PropertyEntry<Kept>, 6> Kept::kKept{{
+    KeptText<Kept, &Kept::Label>("Label"),
+    {"Count", [](const Kept&) -> PropertyValue { return int32_t{-42}; }},
+    {"Flag", [](const Kept&) -> PropertyValue { return false; }},
+    {"Items", [](const Kept&) -> PropertyValue { return PropertyObject{std::make_shared<int>(1)}; }},
+    {"Nothing", [](const Kept&) -> PropertyValue { return std::monostate{}; }},
+    {"Broken", [](const Kept&) -> PropertyValue { throw std::runtime_error("no"); }},
+}};
+
+TEST(PropertyTable, TextReadsViewKeptTextsAndConvertTheRest) {
+  const Kept kept;
+  const PropertyTable* table = TableOf(Kept::kKept);
+  ASSERT_NE(table, nullptr);
+  std::string scratch;
+  const PropertyTextRead label = table->ReadText(kept, table->Find("label"), scratch);
+  EXPECT_EQ(label.kind, PropertyTextRead::Text);
+  EXPECT_EQ(label.text.data(), kept.label.data());  // not copied
+  EXPECT_TRUE(scratch.empty());
+
+  struct Case {
+    const char* name;
+    PropertyTextRead::Kind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Count", PropertyTextRead::Text, "-42"},     {"Flag", PropertyTextRead::Text, "False"},
+      {"Items", PropertyTextRead::NoText, ""},      {"Nothing", PropertyTextRead::NoValue, ""},
+      {"Broken", PropertyTextRead::NoValue, ""},
+  };
+  for (const Case& c : cases) {
+    const PropertyTextRead read = table->ReadText(kept, table->Find(c.name), scratch);
+    EXPECT_EQ(read.kind, c.kind) << c.name;
+    EXPECT_EQ(read.text, c.text) << c.name;
+    EXPECT_EQ(PropertyText(kept.GetProperty(c.name)).value_or(""), c.text) << c.name;
+  }
 }
 
 }  // namespace

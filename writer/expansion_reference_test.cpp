@@ -368,20 +368,23 @@ TEST(ExpansionReference, CompiledSectionsExpandAsExpandLinesDoes) {
 }
 
 // Two classes whose tables hold the same names at other places, one of them
-// a property that gives no value, and a getter that fails.
+// a property that gives no value, one an object named as a property of the
+// run's, a text read in place, and a getter that fails.
 struct Alpha : CModelObject {
   PropertyValue GetProperty(std::string_view name) const override;
   const PropertyTable* Properties() const override;
+  const std::string& Name() const { return name; }
   std::string name = "alpha";
 };
 struct Beta : CModelObject {
   PropertyValue GetProperty(std::string_view name) const override;
   const PropertyTable* Properties() const override;
 };
-const std::array<PropertyEntry<Alpha>, 4> kAlphaTable{{
-    {"Name", [](const Alpha& a) -> PropertyValue { return a.name; }},
+const std::array<PropertyEntry<Alpha>, 5> kAlphaTable{{
+    KeptText<Alpha, &Alpha::Name>("Name"),
     {"Kind", [](const Alpha&) -> PropertyValue { return int32_t{1}; }},
     {"Owner", [](const Alpha&) -> PropertyValue { return std::monostate{}; }},
+    {"Summary", [](const Alpha&) -> PropertyValue { return PropertyObject{}; }},
     {"Broken", [](const Alpha&) -> PropertyValue { throw std::runtime_error("no"); }},
 }};
 const std::array<PropertyEntry<Beta>, 3> kBetaTable{{
@@ -397,11 +400,11 @@ const PropertyTable* Beta::Properties() const { return TableOf(kBetaTable); }
 // A section read through objects' tables gives what reading by name gives,
 // whichever class the objects of one section alternate between, and so
 // does the run's object over them: a model property that gives no value
-// falls to the run's property of that name.
+// falls to the run's property of that name, one that gives an object does not.
 TEST(ExpansionReference, SectionsReadThroughEachClassesOwnTable) {
   CStringList body;
   for (const char* line : {"$Name% $kind% $NAME%", "$Broken%|$Missing%", "$Owner%/$ItemKind%/$Position%",
-                           "$Kind=1|True?one:other% $N\xC3\xA1me%"})
+                           "$Kind=1|True?one:other% $N\xC3\xA1me%", "[$Summary%]"})
     body.Add(line);
   const CCompiledSection section(body);
   const Alpha alpha;
@@ -423,7 +426,11 @@ TEST(ExpansionReference, SectionsReadThroughEachClassesOwnTable) {
   ASSERT_TRUE(section.Expand(&runAlpha, options, text, failures));
   EXPECT_EQ(text.text.substr(0, text.ends[0]), "alpha 1 alpha\r\n");
   EXPECT_EQ(text.text.substr(text.ends[1], text.ends[2] - text.ends[1]), "Holder/parameter/3\r\n");
-  EXPECT_EQ(failures.size(), 2u);  // a failing getter and a name no table has
+  EXPECT_EQ(failures.size(), 3u);  // a failing getter, a name no table has, an object
+  SectionText betaText;
+  failures.clear();
+  ASSERT_TRUE(section.Expand(&runBeta, options, betaText, failures));
+  EXPECT_EQ(betaText.text.substr(betaText.ends[3]), "[]\r\n");  // the run's Summary: Beta has none
 }
 
 }  // namespace
