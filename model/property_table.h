@@ -21,8 +21,9 @@ template <class T>
 struct PropertyEntry {
   std::string_view name;
   PropertyValue (*get)(const T&);
-  // For a text kept in the object: the text get copies, as it lies there.
-  std::string_view (*view)(const T&) = nullptr;
+  // The text get gives, without a copy: a view of what the object keeps,
+  // or of `scratch` where it was made; nullptr: read through get.
+  std::string_view (*text)(const T&, std::string& scratch) = nullptr;
 };
 
 // The entry of a text the object keeps and gives by reference: read as a
@@ -30,7 +31,7 @@ struct PropertyEntry {
 template <class T, const std::string& (T::*Get)() const>
 constexpr PropertyEntry<T> KeptText(std::string_view name) {
   return {name, [](const T& object) -> PropertyValue { return (object.*Get)(); },
-          [](const T& object) -> std::string_view { return (object.*Get)(); }};
+          [](const T& object, std::string&) -> std::string_view { return (object.*Get)(); }};
 }
 
 // Wraps a collection (or any object) as a property value without a text form.
@@ -193,7 +194,7 @@ class TypedPropertyTable final : public PropertyTable {
     try {
       const PropertyEntry<T>& entry = entries_[static_cast<size_t>(place)];
       const T& typed = static_cast<const T&>(object);
-      if (entry.view) return {PropertyTextRead::Text, entry.view(typed)};
+      if (entry.text) return {PropertyTextRead::Text, entry.text(typed, scratch)};
       return TextOf(entry.get(typed), scratch);
     } catch (...) {
       return {};

@@ -78,14 +78,14 @@ std::string LinkText(std::string_view file, std::string_view anchor) {
   return out;
 }
 
-std::string FirstSentence(std::string_view text) {
+std::string_view FirstSentence(std::string_view text) {
   text = text::Trim(text);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if ((c == '.' || c == '!' || c == '?') && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t'))
-      return std::string(text.substr(0, i + 1));
+      return text.substr(0, i + 1);
   }
-  return std::string(text);
+  return text;
 }
 
 }  // namespace quorvex

@@ -19,8 +19,9 @@ std::string LinkText(std::string_view file, std::string_view anchor = {});
 // The same, appended to `out`.
 void AppendLinkText(std::string& out, std::string_view file, std::string_view anchor = {});
 
-// The first sentence of `text`: up to and with the first ".", "!" or "?"
-// that ends the text or is followed by a blank; the whole text without one.
-std::string FirstSentence(std::string_view text);
+// The first sentence of `text`, a part of it: up to and with the first
+// ".", "!" or "?" that ends the text or is followed by a blank; the whole
+// text (trimmed) without one.
+std::string_view FirstSentence(std::string_view text);
 
 }  // namespace quorvex

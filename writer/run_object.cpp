@@ -23,29 +23,41 @@ const KeptName kReturnTypeName{"ReturnTypeName"};
 const KeptName kTypeName{"TypeName"};
 const KeptName kMemberType{"MemberType"};
 
-std::string KindName(ReferenceKind kind) {
+std::string_view KindName(ReferenceKind kind) {
   static constexpr std::string_view kNames[3] = {"class", "structure", "enumeration"};
-  return std::string(kNames[static_cast<int>(kind)]);
+  return kNames[static_cast<int>(kind)];
+}
+
+// An entry for one of the run's texts: read as a copy, or viewed where the
+// run keeps it or made it.
+using RunText = std::string_view (CRunObject::*)(std::string& scratch) const;
+template <RunText Text>
+constexpr PropertyEntry<CRunObject> TextEntry(std::string_view name) {
+  return {name,
+          [](const CRunObject& o) -> PropertyValue {
+            std::string scratch;
+            return std::string((o.*Text)(scratch));
+          },
+          [](const CRunObject& o, std::string& scratch) { return (o.*Text)(scratch); }};
 }
 
 const std::array<PropertyEntry<CRunObject>, 20> kRunProperties = {{
-    {"ProjectTitle", [](const CRunObject& o) -> PropertyValue { return o.Facts().projectTitle; }},
-    {"IndexFile", [](const CRunObject& o) -> PropertyValue { return o.IndexFile(); }},
-    {"IndexLink", [](const CRunObject& o) -> PropertyValue { return LinkText(o.IndexFile()); }},
-    {"Extension", [](const CRunObject& o) -> PropertyValue { return o.Facts().extension; }},
-    {"Encoding", [](const CRunObject& o) -> PropertyValue { return o.Facts().encoding; }},
-    {"ItemKind", [](const CRunObject& o) -> PropertyValue { return o.ItemKind(); }},
-    {"Owner", [](const CRunObject& o) -> PropertyValue { return o.Item().owner; },
-     [](const CRunObject& o) -> std::string_view { return o.Item().owner; }},
+    TextEntry<&CRunObject::ProjectTitle>("ProjectTitle"),
+    TextEntry<&CRunObject::IndexFile>("IndexFile"),
+    TextEntry<&CRunObject::IndexLink>("IndexLink"),
+    TextEntry<&CRunObject::Extension>("Extension"),
+    TextEntry<&CRunObject::Encoding>("Encoding"),
+    TextEntry<&CRunObject::ItemKind>("ItemKind"),
+    TextEntry<&CRunObject::Owner>("Owner"),
     {"Position", [](const CRunObject& o) -> PropertyValue { return o.Item().position; }},
     KeptText<CRunObject, &CRunObject::Anchor>("Anchor"),
-    {"Link", [](const CRunObject& o) -> PropertyValue { return o.Link(); }},
-    {"OutputFile", [](const CRunObject& o) -> PropertyValue { return o.OutputFile(); }},
-    {"Summary", [](const CRunObject& o) -> PropertyValue { return o.Summary(); }},
-    {"TypeKind", [](const CRunObject& o) -> PropertyValue { return o.TypeKind(); }},
-    {"TypeLink", [](const CRunObject& o) -> PropertyValue { return o.TypeLink(); }},
-    {"DeclaringClass", [](const CRunObject& o) -> PropertyValue { return o.DeclaringClass(); }},
-    {"DeclaringClassLink", [](const CRunObject& o) -> PropertyValue { return o.DeclaringClassLink(); }},
+    TextEntry<&CRunObject::Link>("Link"),
+    TextEntry<&CRunObject::OutputFile>("OutputFile"),
+    TextEntry<&CRunObject::Summary>("Summary"),
+    TextEntry<&CRunObject::TypeKind>("TypeKind"),
+    TextEntry<&CRunObject::TypeLink>("TypeLink"),
+    TextEntry<&CRunObject::DeclaringClass>("DeclaringClass"),
+    TextEntry<&CRunObject::DeclaringClassLink>("DeclaringClassLink"),
     {"MemberCount", [](const CRunObject& o) -> PropertyValue { return o.MemberCount(); }},
     {"ClassCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Class); }},
     {"StructureCount", [](const CRunObject& o) -> PropertyValue { return o.GroupCount(ReferenceKind::Structure); }},
@@ -132,10 +144,11 @@ PropertyValue CRunObject::GetProperty(std::string_view name) const {
   return ReadProperty(kRunProperties, *this, name);
 }
 
-std::string CRunObject::ModelText(const KeptName& name) const {
+std::string_view CRunObject::ModelText(const KeptName& name, std::string& scratch) const {
   if (!model_) return {};
   try {
-    return PropertyText(ReadKept(*model_, name.name, name.found)).value_or(std::string());
+    const PropertyTextRead read = ReadKeptText(*model_, name.name, name.found, scratch);
+    return read.kind == PropertyTextRead::Text ? read.text : std::string_view();
   } catch (...) {
     return {};
   }
@@ -155,11 +168,19 @@ const ReferenceEntry* CRunObject::Entry() const {
   return facts_.index->At(item_.entryKind, item_.entryOrdinal);
 }
 
-std::string CRunObject::IndexFile() const { return facts_.index ? facts_.index->IndexFile() : std::string(); }
+std::string_view CRunObject::IndexFile(std::string&) const {
+  return facts_.index ? std::string_view(facts_.index->IndexFile()) : std::string_view();
+}
+
+std::string_view CRunObject::IndexLink(std::string& scratch) const {
+  scratch.clear();
+  AppendLinkText(scratch, IndexFile(scratch));
+  return scratch;
+}
 
 // The member's kind from its MemberType, read as the number it is (or as
 // its text, should a model give it as text).
-std::string CRunObject::ItemKind() const {
+std::string_view CRunObject::ItemKind(std::string&) const {
   if (item_.kind != "member") return item_.kind;
   int32_t type = -1;
   const PropertyValue value = ModelValue(kMemberType);
@@ -177,75 +198,82 @@ const std::string& CRunObject::Anchor() const {
   if (anchor_) return *anchor_;
   anchor_.emplace();
   std::string& out = *anchor_;
+  std::string scratch;
   if (item_.level == 3) {
-    out = CReferenceIndex::AnchorOf(item_.entryKind, ModelText(kName));
+    out = CReferenceIndex::AnchorOf(item_.entryKind, ModelText(kName, scratch));
   } else if (item_.kind == "member") {
-    AppendAnchorText(out, ModelText(kName));
+    AppendAnchorText(out, ModelText(kName, scratch));
   } else if (item_.kind == "element" || item_.kind == "constant") {
     out = CReferenceIndex::AnchorOf(item_.entryKind, item_.owner);
     out += '.';
-    AppendAnchorText(out, ModelText(kName));
+    AppendAnchorText(out, ModelText(kName, scratch));
   }
   return out;
 }
 
-std::string CRunObject::Link() const {
-  if (item_.level == 1) return LinkText(IndexFile());
+std::string_view CRunObject::Link(std::string& scratch) const {
+  scratch.clear();
+  if (item_.level == 1) {
+    AppendLinkText(scratch, IndexFile(scratch));
+    return scratch;
+  }
   const ReferenceEntry* entry = Entry();
   if (!entry || item_.level < 3) return {};
-  if (item_.level == 3) return EntryLink(*entry);
-  std::string out;
-  AppendLinkText(out, facts_.index->File(*entry), Anchor());
-  return out;
+  if (item_.level == 3) return EntryLink(*entry, scratch);
+  AppendLinkText(scratch, facts_.index->File(*entry), Anchor());
+  return scratch;
 }
 
-std::string CRunObject::OutputFile() const {
-  if (item_.level == 1) return IndexFile();
+std::string_view CRunObject::OutputFile(std::string& scratch) const {
+  if (item_.level == 1) return IndexFile(scratch);
   const ReferenceEntry* entry = Entry();
-  return entry ? std::string(facts_.index->File(*entry)) : std::string();
+  return entry ? facts_.index->File(*entry) : std::string_view();
 }
 
 // The description's first sentence; without a description, the comment's.
-std::string CRunObject::Summary() const {
-  std::string text = ModelText(kDescription);
-  return FirstSentence(text.empty() ? ModelText(kComment) : text);
+std::string_view CRunObject::Summary(std::string& scratch) const {
+  const std::string_view description = ModelText(kDescription, scratch);
+  return FirstSentence(description.empty() ? ModelText(kComment, scratch) : description);
 }
 
 const ReferenceEntry* CRunObject::TypeEntry() const {
   if (typeResolved_) return typeEntry_;
   typeResolved_ = true;
   if (!facts_.index || !HasType(item_.kind)) return nullptr;
-  const std::string type = ModelText(item_.kind == "member" ? kReturnTypeName : kTypeName);
+  std::string scratch;
+  const std::string_view type = ModelText(item_.kind == "member" ? kReturnTypeName : kTypeName, scratch);
   typeEntry_ = type.empty() ? nullptr : facts_.index->ResolveType(type);
   return typeEntry_;
 }
 
-std::string CRunObject::TypeKind() const {
+std::string_view CRunObject::TypeKind(std::string&) const {
   const ReferenceEntry* entry = TypeEntry();
-  return entry ? KindName(entry->kind) : std::string();
+  return entry ? KindName(entry->kind) : std::string_view();
 }
 
-std::string CRunObject::TypeLink() const {
+std::string_view CRunObject::TypeLink(std::string& scratch) const {
   const ReferenceEntry* entry = TypeEntry();
-  return entry ? EntryLink(*entry) : std::string();
+  return entry ? EntryLink(*entry, scratch) : std::string_view();
 }
 
-std::string CRunObject::DeclaringClass() const {
+std::string_view CRunObject::DeclaringClass(std::string&) const {
   const ReferenceEntry* entry = item_.level == 3 ? Entry() : nullptr;
-  return entry ? std::string(facts_.index->DeclaringClass(*entry)) : std::string();
+  return entry ? facts_.index->DeclaringClass(*entry) : std::string_view();
 }
 
-std::string CRunObject::DeclaringClassLink() const {
+std::string_view CRunObject::DeclaringClassLink(std::string& scratch) const {
   const ReferenceEntry* entry = item_.level == 3 ? Entry() : nullptr;
   if (!entry || entry->declaringClass.empty()) return {};
   const ReferenceEntry* clss = facts_.index->ClassNamed(facts_.index->DeclaringClass(*entry));
-  return clss ? EntryLink(*clss) : std::string();
+  return clss ? EntryLink(*clss, scratch) : std::string_view();
 }
 
 // A class, structure or enumeration is linked to its own file, or to its
 // anchor in a shared one.
-std::string CRunObject::EntryLink(const ReferenceEntry& entry) const {
-  return LinkText(facts_.index->File(entry), facts_.index->Anchor(entry));
+std::string_view CRunObject::EntryLink(const ReferenceEntry& entry, std::string& scratch) const {
+  scratch.clear();
+  AppendLinkText(scratch, facts_.index->File(entry), facts_.index->Anchor(entry));
+  return scratch;
 }
 
 PropertyValue CRunObject::GroupCount(ReferenceKind kind) const {

@@ -42,29 +42,36 @@ class CRunObject : public CModelObject {
   const PropertyTable* Properties() const override { return table_; }
   const CModelObject* Model() const { return model_; }
 
-  // The run's properties, read through the table in run_object.cpp.
-  std::string ItemKind() const;
+  // The run's properties, read through the table in run_object.cpp. Each
+  // text is a view of what the run keeps, or of `scratch` where it was made.
+  std::string_view ProjectTitle(std::string&) const { return facts_.projectTitle; }
+  std::string_view IndexFile(std::string& scratch) const;
+  std::string_view IndexLink(std::string& scratch) const;
+  std::string_view Extension(std::string&) const { return facts_.extension; }
+  std::string_view Encoding(std::string&) const { return facts_.encoding; }
+  std::string_view ItemKind(std::string& scratch) const;
+  std::string_view Owner(std::string&) const { return item_.owner; }
   const std::string& Anchor() const;  // kept: a section reads it for its links too
-  std::string Link() const;
-  std::string OutputFile() const;
-  std::string Summary() const;
-  std::string TypeKind() const;
-  std::string TypeLink() const;
-  std::string DeclaringClass() const;
-  std::string DeclaringClassLink() const;
+  std::string_view Link(std::string& scratch) const;
+  std::string_view OutputFile(std::string& scratch) const;
+  std::string_view Summary(std::string& scratch) const;
+  std::string_view TypeKind(std::string& scratch) const;
+  std::string_view TypeLink(std::string& scratch) const;
+  std::string_view DeclaringClass(std::string& scratch) const;
+  std::string_view DeclaringClassLink(std::string& scratch) const;
   PropertyValue MemberCount() const;
   PropertyValue GroupCount(ReferenceKind kind) const;
-  std::string IndexFile() const;
   const RunItem& Item() const { return item_; }
   const RunFacts& Facts() const { return facts_; }
 
  private:
-  // The model's property `name`, read through its place kept in `name`.
-  std::string ModelText(const KeptName& name) const;
+  // The model's property `name` as text (a view of the model's or of
+  // `scratch`), read through its place kept in `name`.
+  std::string_view ModelText(const KeptName& name, std::string& scratch) const;
   PropertyValue ModelValue(const KeptName& name) const;
   const ReferenceEntry* Entry() const;
   const ReferenceEntry* TypeEntry() const;
-  std::string EntryLink(const ReferenceEntry& entry) const;
+  std::string_view EntryLink(const ReferenceEntry& entry, std::string& scratch) const;
 
   const CModelObject* model_;
   const PropertyTable* table_;
