@@ -306,8 +306,12 @@ void FTestQuorvex::FlushStatus() {
 }
 
 // Called in every writer callback: events are processed at most once every
-// few milliseconds, which keeps the window live without slowing the run.
+// few tens of milliseconds, which keeps the window live without slowing the
+// run; the clock is read every few callbacks.
 void FTestQuorvex::ProcessPendingMessages() {
+  constexpr int kCallsPerClockRead = 16;
+  if (eventIntervalMs_ > 0 && sinceEvents_.isValid() && ++callsSinceClock_ < kCallsPerClockRead) return;
+  callsSinceClock_ = 0;
   if (sinceEvents_.isValid() && sinceEvents_.elapsed() < eventIntervalMs_) return;
   ProcessEventsNow();
 }

@@ -123,7 +123,12 @@ class FTestQuorvex : public QDialog, public ProgressSink {
   std::array<std::string, 4> statusPending_;
   std::array<std::string, 4> statusShown_;
   QElapsedTimer sinceEvents_;
-  int eventIntervalMs_ = 16;  // one frame at 60 Hz
+  // Events go at most 25 times a second: each time the status boxes are
+  // painted again, and at 60 a second that cost the run a twentieth.
+  int eventIntervalMs_ = 40;
+  // Callbacks since the clock was last read: a callback takes microseconds,
+  // a read of the clock about as long as the rest of a small one.
+  int callsSinceClock_ = 0;
 };
 
 }  // namespace quorvex
