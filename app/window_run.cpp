@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
   for (const char* name : {"chkIncludeClasses", "chkIncludeStructures", "chkIncludeEnums"})
     form.findChild<QCheckBox*>(name)->setChecked(true);
   form.show();
+  // Painted before the click, as a window is that someone clicks on.
+  QCoreApplication::processEvents();
   auto* create = form.findChild<QPushButton*>("cmdCreate");
   if (!create->isEnabled()) {
     std::fprintf(stderr, "quorvex-window-run: PROJECT.vbp, TEMPLATE.qvt, OUTPUT-FOLDER must all exist\n");
