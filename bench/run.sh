@@ -8,7 +8,9 @@
 # the ratios run/baseline and large/small, and the peak memory of one HTML
 # run over 50,000 classes. The window's Create command (offscreen) is timed
 # on the 1,000-class project from the click to the report, beside the
-# command line's own run time (its --report), both inside the process.
+# command line's own run time (its --report), both inside the process. The
+# two projects take turns round by round, so that a drift of the machine's
+# speed moves both sizes alike.
 #
 #   bench/run.sh [--runs N] [--keep] [--build DIR]
 #
@@ -106,56 +108,69 @@ cli_run() {
   return 1
 }
 
-# bench SIZE: every template on a project of SIZE classes; window_s when SIZE is the small size.
-bench() {
-  local size=$1 project="$work/p$1" sink="$work/written.bin"
+# The figures of each round, by SIZE (read baselines) and by "SIZE TEMPLATE"
+# (runs and write baselines), as lists; the window's and the run's own
+# times of the small project.
+declare -A reads_of runs_of writes_of
+windows=()
+inside=()
+failed=""
+
+# prepare SIZE: the project of SIZE classes and its sizes.
+prepare() {
+  local size=$1 project="$work/p$1"
   "$make_project" --classes "$size" --seed "$seed" "$project" >/dev/null 2>"$work/make$size.log" \
     || { cat "$work/make$size.log" >&2; exit 2; }
-  local vbp="$project/BenchLib.vbp"
   src_lines[$size]=$(cat "$project"/*.cls | wc -l)
   src_bytes[$size]=$(cat "$project"/*.cls | wc -c)
+}
 
-  local reads=() windows=() inside=() i t failed=""
-  declare -A runs_of writes_of
-  echo "Running $size classes: 1 warm-up and $runs timed runs of each template ..." >&2
-  for ((i = 0; i <= runs; i++)); do
-    timed "$work/m" sh -c 'cat -- "$0"/*.cls > /dev/null' "$project"
-    reads+=("$(field "$work/m" 1)")
-    for t in "${templates[@]}"; do
-      local out="$work/out$size-$t"
-      if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$out" "$t" "$vbp"; then failed=1; fi
-      runs_of[$t]+=" $(field "$work/m" 1)"
-      rm -f "$sink"
-      timed "$work/m" sh -c 'find "$0" -type f -print0 | xargs -0 cat -- > "$1"' "$out" "$sink"
-      writes_of[$t]+=" $(field "$work/m" 1)"
-    done
-    if ((size == small)); then
-      # The window beside the command line's own run time, both inside the
-      # process and with the same (default) number of jobs.
-      if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$work/cli-inside" html-default "$vbp" \
-        --report "$work/r.json"; then
-        failed=1
-      fi
-      [[ -z "$failed" ]] && inside+=("$(run_seconds "$work/r.json")")
-      rm -rf "$work/window"
-      mkdir "$work/window"
-      timed "$work/m" "$window" "$vbp, $root/templates/html.qvt, $work/window" >"$work/window.out" 2>"$work/window.log"
-      local status
-      status=$(field "$work/m" 3)
-      if [[ "$status" != 0 && -z "$failed" ]]; then
-        failed=1
-        failures+=("the window's run ended with status $status: $(head -3 "$work/window.log" | tr '\n' ' ')")
-      fi
-      windows+=("$(awk '/^create:/ { print $2 }' "$work/window.out")")
-    fi
+# round SIZE: the read baseline, then each template and its write baseline;
+# on the small project also the window beside the command line's own time.
+round() {
+  local size=$1 vbp="$work/p$1/BenchLib.vbp" sink="$work/written.bin" t
+  timed "$work/m" sh -c 'cat -- "$0"/*.cls > /dev/null' "$work/p$size"
+  reads_of[$size]+=" $(field "$work/m" 1)"
+  for t in "${templates[@]}"; do
+    local out="$work/out$size-$t"
+    if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$out" "$t" "$vbp"; then failed=1; fi
+    runs_of[$size $t]+=" $(field "$work/m" 1)"
+    rm -f "$sink"
+    timed "$work/m" sh -c 'find "$0" -type f -print0 | xargs -0 cat -- > "$1"' "$out" "$sink"
+    writes_of[$size $t]+=" $(field "$work/m" 1)"
   done
   rm -f "$sink"
-  # The first round warms the caches and is not counted.
-  read_s[$size]=$(median "${reads[@]:1}")
+  ((size == small)) || return 0
+  # The window beside the command line's own run time, both inside the
+  # process and with the same (default) number of jobs.
+  if [[ -z "$failed" ]] && ! cli_run "$work/m" "$work/cli.log" "$work/cli-inside" html-default "$vbp" \
+    --report "$work/r.json"; then
+    failed=1
+  fi
+  [[ -z "$failed" ]] && inside+=("$(run_seconds "$work/r.json")")
+  rm -rf "$work/window"
+  mkdir "$work/window"
+  timed "$work/m" "$window" "$vbp, $root/templates/html.qvt, $work/window" >"$work/window.out" 2>"$work/window.log"
+  local status
+  status=$(field "$work/m" 3)
+  if [[ "$status" != 0 && -z "$failed" ]]; then
+    failed=1
+    failures+=("the window's run ended with status $status: $(head -3 "$work/window.log" | tr '\n' ' ')")
+  fi
+  windows+=("$(awk '/^create:/ { print $2 }' "$work/window.out")")
+}
+
+# finish SIZE: the medians of the rounds after the first, which warms the
+# caches; the outputs' sizes; the window's output checked against the
+# command line's.
+finish() {
+  local size=$1 t r w
+  read -ra r <<<"${reads_of[$size]}"
+  read_s[$size]=$(median "${r[@]:1}")
   for t in "${templates[@]}"; do
-    local out="$work/out$size-$t" r w
-    read -ra r <<<"${runs_of[$t]}"
-    read -ra w <<<"${writes_of[$t]}"
+    local out="$work/out$size-$t"
+    read -ra r <<<"${runs_of[$size $t]}"
+    read -ra w <<<"${writes_of[$size $t]}"
     run_s[$size $t]=$(median "${r[@]:1}")
     write_s[$size $t]=$(median "${w[@]:1}")
     out_files[$size $t]=$(find "$out" -type f | wc -l)
@@ -169,11 +184,21 @@ bench() {
     fi
     rm -rf "$work/window" "$work/cli-inside"
   fi
-  rm -rf "$project" "$work"/out"$size"-*
+  rm -rf "$work/p$size" "$work"/out"$size"-*
 }
 
-bench "$small"
-bench "$large"
+# The two sizes take turns in every round, so that a drift of the
+# machine's speed during the script moves both alike and leaves the growth
+# from one to the other as the program makes it.
+prepare "$small"
+prepare "$large"
+echo "Running $small and $large classes in turn: 1 warm-up and $runs timed rounds of each template ..." >&2
+for ((i = 0; i <= runs; i++)); do
+  round "$small"
+  round "$large"
+done
+finish "$small"
+finish "$large"
 
 # The large-scale memory run: one HTML run; its peak memory is what counts.
 echo "Running $huge classes once for its peak memory ..." >&2
