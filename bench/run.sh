@@ -5,11 +5,12 @@
 # class files (cat to /dev/null) and one write of as many bytes as the run
 # wrote (cat of its output files into one new file). Every template runs with
 # --jobs 4; the HTML template also serially (--jobs 1). Prints the medians,
-# the ratios run/baseline and large/small, and the peak memory of one HTML
-# run over 50,000 classes. The window's Create command (offscreen) is timed
-# on the 1,000-class project from the click to the report, beside the
-# command line's own run time (its --report), both inside the process. The
-# two projects take turns round by round, so that a drift of the machine's
+# the ratios run/baseline and large/small (each the median of the ratios
+# within single rounds), and the peak memory of one HTML run over 50,000
+# classes. The window's Create command (offscreen) is timed on the
+# 1,000-class project from the click to the report, beside the command
+# line's own run time (its --report), both inside the process. The two
+# projects take turns round by round, so that a drift of the machine's
 # speed moves both sizes alike.
 #
 #   bench/run.sh [--runs N] [--keep] [--build DIR]
@@ -80,6 +81,15 @@ timed() { local report=$1; shift; "$measure" -o "$report" -- "$@" || true; }
 field() { awk -v n="$2" '{ print $n }' "$1"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+# ratios A B [C]: the median of the ratios A/(B+C) taken round by round over
+# the lists A, B and C (the first round, a warm-up, left out): a drift of the
+# machine's speed from one round to the next moves neither side alone.
+ratios() {
+  awk -v a="$1" -v b="$2" -v c="${3:-}" 'BEGIN {
+    n = split(a, x, " "); split(b, y, " "); m = split(c, z, " ")
+    for (i = 2; i <= n; i++) print x[i] / (y[i] + (m ? z[i] : 0))
+  }' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 group() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
 
 failures=()
@@ -217,7 +227,7 @@ commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
 row() { printf '%-30s %16s %16s\n' "$@"; }
 echo
 echo "Quorvex benchmark: quorvex-cli --yes --quiet with the bundled templates"
-echo "machine: $(nproc) cores; commit $commit; $runs runs each, medians"
+echo "machine: $(nproc) cores; commit $commit; $runs runs each, medians (of each round's own ratio for ratios)"
 echo "whole-process wall-clock times, files in the page cache"
 echo
 row "" "$(group "$small") classes" "$(group "$large") classes"
@@ -227,10 +237,9 @@ row "baseline read, cat (s)" "$(calc '%.3f' "${read_s[$small]}")" "$(calc '%.3f'
 declare -A ratio growth
 for t in "${templates[@]}"; do
   for size in "$small" "$large"; do
-    base=$(calc '%.6f' "${read_s[$size]} + ${write_s[$size $t]}")
-    ratio[$size $t]=$(calc '%.2f' "${run_s[$size $t]} / $base")
+    ratio[$size $t]=$(calc '%.2f' "$(ratios "${runs_of[$size $t]}" "${reads_of[$size]}" "${writes_of[$size $t]}")")
   done
-  growth[$t]=$(calc '%.2f' "${run_s[$large $t]} / ${run_s[$small $t]}")
+  growth[$t]=$(calc '%.2f' "$(ratios "${runs_of[$large $t]}" "${runs_of[$small $t]}")")
   echo "${template_of[$t]}.qvt, --jobs ${jobs_of[$t]}"
   row "  output files" "$(group "${out_files[$small $t]}")" "$(group "${out_files[$large $t]}")"
   row "  output (MB)" "$(calc '%.1f' "${out_bytes[$small $t]} / 1000000")" "$(calc '%.1f' "${out_bytes[$large $t]} / 1000000")"
@@ -241,7 +250,7 @@ done
 row "html, run inside quorvex-cli (s)" "$(calc '%.3f' "$inside_s")" "-"
 row "html, window click to report (s)" "$(calc '%.3f' "$window_s")" "-"
 echo
-window_ratio=$(calc '%.2f' "$window_s / $inside_s")
+window_ratio=$(calc '%.2f' "$(ratios "${windows[*]}" "${inside[*]}")")
 huge_mb=$(calc '%.1f' "$huge_peak * 1024 / 1000000")
 echo "$(group "$huge") classes, html.qvt, one run: $(calc '%.3f' "$huge_s") s, peak memory ${huge_mb} MB"
 echo
