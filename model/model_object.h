@@ -23,8 +23,9 @@ using PropertyValue = std::variant<std::monostate, std::string, int32_t, bool, P
 QUORVEX_EXPORT std::optional<std::string> PropertyText(PropertyValue value);
 
 // A property read as text, as PropertyText gives it: `text` when `kind` is
-// Text. NoValue and NoText tell nothing from an object apart, which matters
-// where a read falls back to another table.
+// Text. NoValue (no such property, or no value) and NoText (an object, which
+// has no text form) are told apart: a read that falls back to another table
+// does so only for the first.
 struct PropertyTextRead {
   enum Kind : uint8_t { NoValue, Text, NoText } kind = NoValue;
   std::string_view text;
