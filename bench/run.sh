@@ -85,10 +85,10 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 # the lists A, B and C (the first round, a warm-up, left out): a drift of the
 # machine's speed from one round to the next moves neither side alone.
 ratios() {
-  awk -v a="$1" -v b="$2" -v c="${3:-}" 'BEGIN {
+  median $(awk -v a="$1" -v b="$2" -v c="${3:-}" 'BEGIN {
     n = split(a, x, " "); split(b, y, " "); m = split(c, z, " ")
     for (i = 2; i <= n; i++) print x[i] / (y[i] + (m ? z[i] : 0))
-  }' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  }')
 }
 group() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
 
