@@ -324,17 +324,54 @@ bool ReadInto(CReadHandle& file, std::string& buffer, size_t& have, std::string*
   return Fail("read error", why);
 }
 
-// Files up to this size are read into a buffer of the thread's own, kept
-// for its next file, and decoded from there; a larger one is read and
-// decoded where it is to be held, so that it is held once.
+// A thread's buffer is kept up to this size. TextLines::Load reads files
+// up to it through the buffer and decodes them from there; a larger one is
+// read and decoded where it is to be held, so that it is held once.
 constexpr size_t kBufferedFile = 1 << 20;
 
-std::string& ThreadBuffer() {
-  thread_local std::string buffer;
+struct ThreadBuffer {
+  std::string bytes;
+  bool inUse = false;
+};
+
+ThreadBuffer& BufferOfThread() {
+  thread_local ThreadBuffer buffer;
   return buffer;
 }
 
 }  // namespace
+
+ReusedRead::ReusedRead(const std::string& path, std::string* why)
+    : buffer_(&own_), borrowed_(!BufferOfThread().inUse) {
+  if (borrowed_) {
+    BufferOfThread().inUse = true;
+    buffer_ = &BufferOfThread().bytes;
+  }
+  CReadHandle file;
+  if (std::string problem = file.Open(path); !problem.empty()) {
+    Fail(std::move(problem), why);
+    return;
+  }
+  Read(file, why);
+}
+
+ReusedRead::ReusedRead(CReadHandle& file, std::string* why)
+    : buffer_(&own_), borrowed_(!BufferOfThread().inUse) {
+  if (borrowed_) {
+    BufferOfThread().inUse = true;
+    buffer_ = &BufferOfThread().bytes;
+  }
+  Read(file, why);
+}
+
+void ReusedRead::Read(CReadHandle& file, std::string* why) { ok_ = ReadInto(file, *buffer_, have_, why); }
+
+ReusedRead::~ReusedRead() {
+  if (!borrowed_) return;
+  ThreadBuffer& buffer = BufferOfThread();
+  if (buffer.bytes.size() > kBufferedFile) std::string().swap(buffer.bytes);
+  buffer.inUse = false;
+}
 
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* why) {
   CReadHandle file;
@@ -356,10 +393,9 @@ bool TextLines::Load(const std::string& path, std::string* why) {
   size_t have = 0;
   bool ok = false;
   if (file.Size() < kBufferedFile) {
-    std::string& buffer = ThreadBuffer();
-    ok = ReadInto(file, buffer, have, why);
-    DecodeBytesInto(std::string_view(buffer.data(), have), text_);
-    if (buffer.size() > kBufferedFile) std::string().swap(buffer);  // it grew while read
+    const ReusedRead read(file, why);
+    ok = read.Ok();
+    DecodeBytesInto(read.Bytes(), text_);
   } else {
     ok = ReadInto(file, text_, have, why);
     text_.resize(have);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "components/read_handle.h"
+
 namespace quorvex {
 
 // Turns the bytes of a text file into UTF-8 text. A UTF-8 byte-order mark is
@@ -23,6 +25,33 @@ void DecodeInPlace(std::string& bytes);
 // cannot be read, and then `why`, when given, says why in a few words ("no
 // such file", "is a folder", "is not a regular file", the system's reason).
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* why = nullptr);
+
+// The whole content of a regular file, read into a buffer the calling
+// thread keeps for its next read, so that reading many files allocates
+// once and zeroes nothing; a read that finds that buffer in use reads into
+// one of its own. The bytes stay valid while it lives; a buffer that a file
+// beyond 1 MiB made large is let go when it ends. Bytes() is empty when the
+// file could not be read (Ok() false, `why` says why).
+class ReusedRead {
+ public:
+  explicit ReusedRead(const std::string& path, std::string* why = nullptr);
+  ReusedRead(CReadHandle& file, std::string* why);
+  ~ReusedRead();
+  ReusedRead(const ReusedRead&) = delete;
+  ReusedRead& operator=(const ReusedRead&) = delete;
+
+  bool Ok() const { return ok_; }
+  std::string_view Bytes() const { return std::string_view(buffer_->data(), have_); }
+
+ private:
+  void Read(CReadHandle& file, std::string* why);
+
+  std::string own_;  // when the thread's buffer is in use
+  std::string* buffer_;
+  bool borrowed_;
+  size_t have_ = 0;
+  bool ok_ = false;
+};
 
 // Why `path` cannot be read as a regular file, in the words of
 // ReadFileBytes; empty when it can be opened for reading. Opens nothing

@@ -216,6 +216,42 @@ TEST(Decoding, ReadsOnlyRegularFiles) {
   }
 }
 
+// Reads through the thread's buffer give each file whole, larger and
+// smaller in turn (beyond the size the buffer is kept at too), and a read
+// made while another holds the buffer leaves the other's bytes alone.
+TEST(Decoding, ReusedReadsKeepEachFileWhole) {
+  quorvex_test::TempDir dir;
+  auto content = [](size_t size, char seed) {
+    std::string bytes(size, seed);
+    for (size_t i = 0; i < size; i += 101) bytes[i] = static_cast<char>('a' + (i + seed) % 26);
+    return bytes;
+  };
+  for (size_t size : {size_t{3000000}, size_t{10}, size_t{1048577}, size_t{0}, size_t{65536}}) {
+    const std::string expected = content(size, 'x');
+    quorvex_test::WriteFile(dir / "g.cls", expected);
+    const decoding::ReusedRead read(dir / "g.cls");
+    ASSERT_TRUE(read.Ok()) << size;
+    EXPECT_EQ(read.Bytes(), expected) << size;
+  }
+  const std::string outer = content(5000, 'o'), inner = content(9000, 'i');
+  quorvex_test::WriteFile(dir / "outer.cls", outer);
+  quorvex_test::WriteFile(dir / "inner.cls", inner);
+  const decoding::ReusedRead first(dir / "outer.cls");
+  {
+    const decoding::ReusedRead second(dir / "inner.cls");
+    decoding::TextLines lines;  // a load meanwhile, as a scan may make
+    ASSERT_TRUE(lines.Load(dir / "inner.cls"));
+    EXPECT_EQ(second.Bytes(), inner);
+  }
+  EXPECT_EQ(first.Bytes(), outer);
+
+  std::string why;
+  const decoding::ReusedRead missing(dir / "missing.cls", &why);
+  EXPECT_FALSE(missing.Ok());
+  EXPECT_TRUE(missing.Bytes().empty());
+  EXPECT_FALSE(why.empty());
+}
+
 TEST(Decoding, HeadLinesEqualTheFirstLinesOfTheWholeFile) {
   std::string longLine(10000, 'x');
   std::string many;

@@ -279,26 +279,20 @@ struct FileBlocks {
   std::optional<DeferredWarnings> warnings;  // this may run on a thread of its own
 };
 
-constexpr size_t kKeptBuffer = 1 << 20;
-
 FileBlocks ScanFile(const std::shared_ptr<CClass>& owner, const std::vector<Keywords>& kinds, bool withItems) {
   const CClass& cls = *owner;
   FileBlocks out;
   out.found.resize(kinds.size());
-  // Each thread reads every file into one buffer, which keeps its room for
-  // the next file unless a large one made it large.
-  thread_local std::string bytes;
-  decoding::ReadFileBytes(cls.File(), bytes);
-  const bool mayHold = MayHoldHead(bytes, kinds);
   ModuleSource lines;
-  if (mayHold) {
+  {
+    // A file in which no line can be a head line has no block: it is not
+    // decoded or split at all. One that cannot be read has none either.
+    const decoding::ReusedRead read(cls.File());
+    if (!MayHoldHead(read.Bytes(), kinds)) return out;
     out.warnings.emplace(cls.Compile());
-    lines.LoadBytes(bytes, cls.File(), out.warnings->Context());
+    lines.LoadBytes(read.Bytes(), cls.File(), out.warnings->Context());
   }
-  if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
-  // A file in which no line can be a head line has no block: it is not
-  // decoded or split at all.
-  if (!mayHold || !lines.Header().exposed) return out;
+  if (!lines.Header().exposed) return out;
   Scan(lines, cls.File(), owner, kinds, false, withItems,
        [&](size_t k, Block block) { out.found[k].push_back(std::move(block)); });
   return out;
