@@ -11,22 +11,6 @@ PropertyTable::PropertyTable() {
   id_ = ++last;
 }
 
-std::optional<std::string> PropertyText(PropertyValue value) {
-  return std::visit(
-      [](auto& v) -> std::optional<std::string> {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>)
-          return std::move(v);
-        else if constexpr (std::is_same_v<V, int32_t>)
-          return std::to_string(v);
-        else if constexpr (std::is_same_v<V, bool>)
-          return std::string(v ? "True" : "False");
-        else
-          return std::nullopt;
-      },
-      value);
-}
-
 PropertyTextRead TextOf(PropertyValue value, std::string& scratch) {
   return std::visit(
       [&scratch](auto& v) -> PropertyTextRead {
@@ -48,6 +32,15 @@ PropertyTextRead TextOf(PropertyValue value, std::string& scratch) {
         }
       },
       value);
+}
+
+std::optional<std::string> PropertyText(PropertyValue value) {
+  std::string scratch;
+  const PropertyTextRead read = TextOf(std::move(value), scratch);
+  if (read.kind != PropertyTextRead::Text) return std::nullopt;
+  // A text is in `scratch` unless it is a constant ("True", "False").
+  if (read.text.data() == scratch.data()) return scratch;  // moved out
+  return std::string(read.text);
 }
 
 PropertyTextRead PropertyTable::ReadText(const CModelObject& object, int32_t place, std::string& scratch) const {
