@@ -83,30 +83,39 @@ class CRunPropertyTable final : public PropertyTable {
   }
 
   PropertyValue Read(const CModelObject& object, int32_t place) const override {
-    const auto& run = static_cast<const CRunObject&>(object);
-    const int32_t model = (place & (kMostPlaces - 1)) - 1;
-    const int32_t own = (place >> kRunShift) - 1;
-    if (model >= 0 && model_ && run.Model()) {
-      PropertyValue value = model_->Read(*run.Model(), model);
+    const Places at = Split(object, place);
+    if (at.model >= 0) {
+      PropertyValue value = model_->Read(*at.modelObject, at.model);
       if (!std::holds_alternative<std::monostate>(value)) return value;
     }
-    return own >= 0 ? TableOf(kRunProperties)->Read(object, own) : PropertyValue{};
+    return at.own >= 0 ? TableOf(kRunProperties)->Read(object, at.own) : PropertyValue{};
   }
 
   PropertyTextRead ReadText(const CModelObject& object, int32_t place, std::string& scratch) const override {
-    const auto& run = static_cast<const CRunObject&>(object);
-    const int32_t model = (place & (kMostPlaces - 1)) - 1;
-    const int32_t own = (place >> kRunShift) - 1;
-    if (model >= 0 && model_ && run.Model()) {
-      const PropertyTextRead read = model_->ReadText(*run.Model(), model, scratch);
+    const Places at = Split(object, place);
+    if (at.model >= 0) {
+      const PropertyTextRead read = model_->ReadText(*at.modelObject, at.model, scratch);
       if (read.kind != PropertyTextRead::NoValue) return read;
     }
-    return own >= 0 ? TableOf(kRunProperties)->ReadText(object, own, scratch) : PropertyTextRead{};
+    return at.own >= 0 ? TableOf(kRunProperties)->ReadText(object, at.own, scratch) : PropertyTextRead{};
   }
 
  private:
   static constexpr int kRunShift = 16;
   static constexpr int32_t kMostPlaces = int32_t{1} << kRunShift;
+
+  // A place's two parts; `model` is -1 also when there is no model to read.
+  struct Places {
+    int32_t model;
+    int32_t own;
+    const CModelObject* modelObject;
+  };
+  Places Split(const CModelObject& object, int32_t place) const {
+    const CModelObject* modelObject = static_cast<const CRunObject&>(object).Model();
+    const int32_t model = model_ && modelObject ? (place & (kMostPlaces - 1)) - 1 : -1;
+    return {model, (place >> kRunShift) - 1, modelObject};
+  }
+
   const PropertyTable* model_;
 };
 
